@@ -1,0 +1,15 @@
+// Data stored inside the binary at build time. The program reads no files, so the formula picture is
+// looked up here by its stored name.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace toneria {
+
+inline constexpr std::string_view kFormulaImageName = "FORMULA";
+
+// Empty span when no resource has that name.
+std::span<const std::uint8_t> findResource(std::string_view name);
+
+}  // namespace toneria

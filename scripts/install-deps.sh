@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the calculator needs to build, run and test, but only when one is missing,
+# so running it again costs nothing.
+set -euo pipefail
+packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+  fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick openbox clang-format)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Missing packages (${missing[*]}); run this script as root." >&2; exit 1; }
+  sudo_cmd=(sudo)
+fi
+"${sudo_cmd[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

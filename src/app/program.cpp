@@ -1,0 +1,67 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "app/restart_point.h"
+#include "input/formula_screen.h"
+#include "input/help_overlay.h"
+#include "platform/window.h"
+#include "screen/glyph_source.h"
+
+namespace toneria {
+
+Program::Program(Window& window, GlyphSource& glyphs)
+    : window_(window), input_(window, surface_, texts_), context_{state_, surface_, input_, texts_} {
+  surface_.setGlyphSource(&glyphs);
+  surface_.setHost(&input_);
+}
+
+void Program::startUp() {
+  const int left = window_.outerLeft();
+  const int top = window_.outerTop();
+  window_.maximise();
+  window_.moveTo(left, top - 20);
+  state_.imageHandle = surface_.createImage();
+  input_.setInputMethodMode(2);
+  input_.setErrorTrap([this] {
+    surface_.clearWindow();
+    input_.resumeFromTrap();
+  });
+  input_.hookFunctionKey(1, [this] { showHelpOverlay(context_); });
+  input_.hookFunctionKey(2, [this] { showFormulaScreen(context_); });
+  input_.enableKeyHook(1);
+  input_.enableKeyHook(2);
+  state_.Fc = 25;
+}
+
+int Program::run() {
+  try {
+    startUp();
+  } catch (const ProgramEnd& end) {
+    return end.exitCode;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "toneria-anchor: start-up failed: %s\n", e.what());
+    return 1;
+  }
+  for (;;) {
+    try {
+      try {
+        runFromRestartPoint(context_);
+      } catch (const std::exception&) {
+        // Every runtime error after start-up ends here: the trap clears the window and the main
+        // screen is built afresh, without a message.
+        input_.enterErrorTrap();
+      }
+    } catch (const RestartRequest&) {
+      continue;
+    } catch (const ProgramEnd& end) {
+      return end.exitCode;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "toneria-anchor: error while recovering from an error: %s\n", e.what());
+      return 70;
+    }
+  }
+}
+
+}  // namespace toneria

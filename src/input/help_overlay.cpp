@@ -1,0 +1,118 @@
+#include "input/help_overlay.h"
+
+#include <array>
+#include <string_view>
+
+#include "input/input_services.h"
+#include "screen/cp932.h"
+#include "screen/surface.h"
+
+namespace toneria {
+namespace {
+
+struct Rect {
+  int x1, y1, x2, y2;
+};
+
+// White covers over the parts of the main screen the legend explains or would clash with.
+constexpr std::array<Rect, 10> kCovers{{
+    {0, 196, 530, 619},
+    {0, 300, 105, 700},
+    {0, 660, 547, 700},
+    {0, 640, 130, 700},
+    {114, 128, 512, 187},
+    {735, 139, 965, 259},
+    {815, 350, 965, 453},
+    {815, 550, 965, 653},
+    {0, 0, 750, 122},
+    {612, 275, 688, 338},
+}};
+
+struct Placed {
+  std::string_view utf8;
+  int x, y;
+};
+
+constexpr std::array<Placed, 6> kMarkers{{
+    {"①", 630, 280},
+    {"②", 300, 140},
+    {"③", 860, 170},
+    {"④", 870, 360},
+    {"⑤", 870, 560},
+    {"⑥", 440, 90},
+}};
+
+constexpr std::array<Placed, 10> kLegend{{
+    {"① 黄色枠内をｸﾘｯｸして材料を選んでください", 100, 240},
+    {"   ( Ｍ８～Ｄ３８  初期画面はM16 )", 100, 270},
+    {"②に選択材料と、その標準施工寸法を示し", 100, 310},
+    {"③に引張強度の計算結果を表示します", 100, 340},
+    {"④　長期許容荷重は計算値の４０％", 100, 380},
+    {"⑤　短期許容荷重は計算値の６０％", 100, 410},
+    {"⑥　付着強度は有効長に比例します", 100, 450},
+    {"○　グラフは0から42ｾﾝﾁまでの強度変化です", 100, 490},
+    {"○　ＦＣの変更は右上の黄色枠", 100, 530},
+    {"○　孔長の変更は下の黄色目盛上をクリック", 100, 560},
+}};
+
+constexpr char kAboutKey = 12;
+
+[[noreturn]] void leave(Context& ctx) {
+  ctx.input.enableKeyHook(1);
+  ctx.input.enableKeyHook(2);
+  ctx.input.leaveHook();
+}
+
+void disableHooks(Context& ctx) {
+  ctx.input.disableKeyHook(1);
+  ctx.input.disableKeyHook(2);
+}
+
+}  // namespace
+
+void showHelpOverlay(Context& ctx) {
+  InputServices& in = ctx.input;
+  Surface& s = ctx.surface;
+  disableHooks(ctx);
+  in.setScreen(ScreenName::Help);
+  for (const Rect& r : kCovers) s.fillBox(r.x1, r.y1, r.x2, r.y2, 15);
+  for (const Placed& m : kMarkers) s.drawText(m.x, m.y, 2, 2, ctx.texts(m.utf8));
+  s.drawText(80, 200, 1, 1, ctx.texts("【使い方】"));
+  s.drawText(250, 40, 1, 1, ctx.texts("前画面に戻る時はここをｸﾘｯｸしてください"));
+  s.drawBox(230, 20, 650, 80, 4);
+  for (const Placed& line : kLegend) s.drawText(line.x, line.y, 1, 1, ctx.texts(line.utf8));
+  for (;;) {
+    in.checkpoint();
+    ctx.state.lastKey = in.pollKey();
+    if (in.leftButtonDown() && 230 < in.mouseX() && in.mouseX() < 650 && 20 < in.mouseY() && in.mouseY() < 80) {
+      leave(ctx);
+    }
+    if (ctx.state.lastKey.empty()) {
+      in.idleWait();
+      continue;
+    }
+    if (ctx.state.lastKey.view()[0] == kAboutKey) showAboutScreen(ctx);
+    leave(ctx);
+  }
+}
+
+void showAboutScreen(Context& ctx) {
+  InputServices& in = ctx.input;
+  Surface& s = ctx.surface;
+  disableHooks(ctx);
+  in.setScreen(ScreenName::About);
+  s.clearWindow();
+  s.drawText(200, ctx.state.Y0 + 250, 1, 1, ctx.texts("Ver1.0--2011年3月30日"));
+  s.drawText(200, ctx.state.Y0 + 350, 2, 1, ctx.texts("ソラノメ技研"));
+  for (;;) {
+    in.checkpoint();
+    ctx.state.lastKey = in.pollKey();
+    if (ctx.state.lastKey.empty()) {
+      in.idleWait();
+      continue;
+    }
+    if (ctx.state.lastKey.view()[0] == kAboutKey) leave(ctx);
+  }
+}
+
+}  // namespace toneria

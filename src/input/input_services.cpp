@@ -1,0 +1,160 @@
+#include "input/input_services.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "input/interrupt_notice.h"
+
+namespace toneria {
+
+const char* screenNameText(ScreenName screen) {
+  switch (screen) {
+    case ScreenName::Main: return "main";
+    case ScreenName::Help: return "help";
+    case ScreenName::About: return "about";
+    case ScreenName::Formula: return "formula";
+    case ScreenName::Notice: return "notice";
+  }
+  return "main";
+}
+
+InputServices::InputServices(Window& window, Surface& surface, Cp932Texts& texts)
+    : window_(window), surface_(surface), texts_(texts) {}
+
+std::size_t InputServices::index(int n) {
+  if (n != 1 && n != 2) throw std::out_of_range("function key hook must be 1 or 2");
+  return static_cast<std::size_t>(n - 1);
+}
+
+void InputServices::checkpoint() {
+  if (ending_) return;
+  ++checkpoints_;
+  window_.atCheckpoint(checkpoints_);
+  if (checkpoints_ % kCheckpointsPerIntake == 0) intake();
+  if (ctrlC_) interruptAndEnd();
+  serveHooks();
+}
+
+void InputServices::intake() {
+  std::array<Event, 64> batch;
+  for (;;) {
+    std::size_t n = window_.takeEvents(batch.data(), batch.size());
+    for (std::size_t i = 0; i < n; ++i) take(batch[i]);
+    if (n < batch.size()) break;
+  }
+}
+
+void InputServices::take(const Event& e) {
+  switch (e.type) {
+    case EventType::MouseMove:
+      mouseX_ = std::clamp(e.x, -32768, 32767);
+      mouseY_ = std::clamp(e.y, -32768, 32767);
+      break;
+    case EventType::ButtonDown:
+      mouseX_ = std::clamp(e.x, -32768, 32767);
+      mouseY_ = std::clamp(e.y, -32768, 32767);
+      // The second press of a double-click is no press at all, as on the desktop this program
+      // was made for: it neither counts nor holds the button down.
+      if (e.clicks % 2 == 0) break;
+      buttonDown_ = true;
+      ++presses_;
+      break;
+    case EventType::ButtonUp:
+      buttonDown_ = false;
+      break;
+    case EventType::Key:
+      if (keyCount_ < keys_.size()) {
+        keys_[(keyHead_ + keyCount_) % keys_.size()] = static_cast<char>(e.code);
+        ++keyCount_;
+      }
+      break;
+    case EventType::FunctionKey: {
+      if (e.code != 1 && e.code != 2) break;
+      Hook& h = hooks_[index(e.code)];
+      if (h.enabled) h.pending = true;  // a press while disabled is lost
+      break;
+    }
+    case EventType::CtrlC:
+      ctrlC_ = true;
+      break;
+    case EventType::Close:
+      throw ProgramEnd{0};
+  }
+}
+
+void InputServices::serveHooks() {
+  for (Hook& h : hooks_) {
+    if (!h.pending || !h.enabled || h.running || !h.handler) continue;
+    h.pending = false;
+    struct Running {
+      bool& flag;
+      ~Running() { flag = false; }
+    } guard{h.running};
+    h.running = true;
+    h.handler();
+  }
+}
+
+void InputServices::interruptAndEnd() {
+  ending_ = true;
+  for (Hook& h : hooks_) h.pending = false;
+  screen_ = ScreenName::Notice;
+  drawInterruptNotice(surface_, texts_);
+  present();
+  std::array<Event, 64> batch;
+  for (;;) {
+    window_.waitForEvent();
+    std::size_t n = window_.takeEvents(batch.data(), batch.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      EventType t = batch[i].type;
+      if (t == EventType::Key || t == EventType::ButtonDown || t == EventType::Close || t == EventType::CtrlC ||
+          t == EventType::FunctionKey) {
+        throw ProgramEnd{0};
+      }
+    }
+  }
+}
+
+int InputServices::takeLeftPresses() {
+  int n = presses_;
+  presses_ = 0;
+  return n;
+}
+
+ShortText<1> InputServices::pollKey() {
+  ShortText<1> key;
+  if (keyCount_ == 0) return key;
+  key.append(keys_[keyHead_]);
+  keyHead_ = (keyHead_ + 1) % keys_.size();
+  --keyCount_;
+  return key;
+}
+
+void InputServices::setInputMethodMode(int mode) { window_.setInputMethodEnabled(mode != 2); }
+
+void InputServices::hookFunctionKey(int n, std::function<void()> handler) {
+  hooks_[index(n)].handler = std::move(handler);
+}
+
+void InputServices::enableKeyHook(int n) { hooks_[index(n)].enabled = true; }
+
+void InputServices::disableKeyHook(int n) {
+  Hook& h = hooks_[index(n)];
+  h.enabled = false;
+  h.pending = false;
+}
+
+void InputServices::leaveHook() { throw RestartRequest{}; }
+
+void InputServices::resumeFromTrap() { throw RestartRequest{}; }
+
+void InputServices::present() {
+  if (surface_.takeDirty()) window_.present(surface_.pixels());
+}
+
+void InputServices::idleWait() {
+  present();
+  window_.waitForEvent();
+}
+
+}  // namespace toneria

@@ -1,0 +1,18 @@
+#include "input/interrupt_notice.h"
+
+#include "screen/cp932.h"
+#include "screen/surface.h"
+
+namespace toneria {
+
+// Drawn with checkpoints already switched off: the program is on its way out and nothing may
+// interrupt the notice.
+void drawInterruptNotice(Surface& surface, Cp932Texts& texts) {
+  surface.fillBox(300, 250, 700, 400, 15);
+  surface.drawBox(300, 250, 700, 400, 0);
+  surface.drawBox(302, 252, 698, 398, 0);
+  surface.drawText(340, 280, 2, 2, 0, texts("中断しました"));
+  surface.drawText(340, 350, 1, 1, 0, texts("任意のキーを押してください"));
+}
+
+}  // namespace toneria

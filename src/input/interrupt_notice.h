@@ -1,0 +1,11 @@
+// The notice shown when the user interrupts the program with Ctrl+C, before it ends.
+#pragma once
+
+namespace toneria {
+
+class Surface;
+class Cp932Texts;
+
+void drawInterruptNotice(Surface& surface, Cp932Texts& texts);
+
+}  // namespace toneria

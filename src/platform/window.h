@@ -1,0 +1,53 @@
+// The one window the program draws into, seen from above as plain data: pixels go out, events come in.
+// SdlWindow is the real desktop window; HeadlessWindow replays scripted events for tests and tools.
+// Nothing above this layer includes SDL.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace toneria {
+
+inline constexpr int kSurfaceWidth = 1000;
+inline constexpr int kSurfaceHeight = 680;
+
+enum class EventType : std::uint8_t {
+  MouseMove,    // x, y in surface pixels
+  ButtonDown,   // left button; clicks is 2 for the second press of a double-click
+  ButtonUp,
+  Key,          // code: the key code as pollKey delivers it
+  FunctionKey,  // code: 1 for F1, 2 for F2
+  CtrlC,
+  Close,
+};
+
+struct Event {
+  EventType type = EventType::MouseMove;
+  int x = 0;
+  int y = 0;
+  int clicks = 1;
+  int code = 0;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // pixels is a kSurfaceWidth x kSurfaceHeight array of 0xRRGGBB, row by row.
+  virtual void present(const std::uint32_t* pixels) = 0;
+  // Moves up to max pending events into out, oldest first; returns how many.
+  virtual std::size_t takeEvents(Event* out, std::size_t max) = 0;
+  // Blocks until takeEvents would return at least one event.
+  virtual void waitForEvent() = 0;
+
+  virtual int outerLeft() = 0;
+  virtual int outerTop() = 0;
+  virtual void maximise() = 0;
+  virtual void moveTo(int left, int top) = 0;
+  virtual void setInputMethodEnabled(bool enabled) = 0;
+
+  // Test seams; the real window ignores them. atCheckpoint may throw to inject a runtime error.
+  virtual void atCheckpoint(std::uint64_t /*count*/) {}
+  virtual bool takeImageFailure() { return false; }
+};
+
+}  // namespace toneria

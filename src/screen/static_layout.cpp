@@ -1,0 +1,138 @@
+#include "screen/static_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "calc/number_format.h"
+#include "screen/cp932.h"
+#include "screen/layout_table.h"
+#include "screen/surface.h"
+
+namespace toneria {
+
+namespace {
+
+// The grid handler redraws labels without a CP932 table, which works because they are plain ASCII.
+constexpr bool allAscii(const std::array<MaterialEntry, 20>& entries) {
+  return std::all_of(entries.begin(), entries.end(), [](const MaterialEntry& e) {
+    return std::all_of(e.gridLabel.begin(), e.gridLabel.end(), [](char c) { return c > 0; });
+  });
+}
+static_assert(allAscii(kMaterials));
+
+constexpr int kFcSlot = 0;
+constexpr int kFcX = 830, kFcY = 95;
+
+constexpr int kGridHeaderColour = 3;
+constexpr int kCapsuleColour = 6;
+
+// Title and hints, the Fc control, the frames of the allowable-load boxes, and the grid's fills and
+// rules; the grid's texts follow from the catalogue.
+constexpr LayoutItem kUpperLayout[] = {
+    text("トネリアアンカーの引張強度", 200, 30, 2, 2, 1),
+    text("F1=【 ＨＥＬＰ 】", 10, 55),
+    text("F2=【 計算方法 】", 10, 95),
+
+    // The yellow patches sit behind the "-" and "+" of the two buttons.
+    fill(810, 98, 829, 110, 13),
+    fill(870, 98, 889, 110, 13),
+    text("FC", 770, 95),
+    text("[-]", 805, 95),
+    text("[+]", 865, 95),
+    slot(kFcSlot, kFcX, kFcY),
+    text("N/mm2", 910, 95),
+
+    // Long-term and short-term boxes: only the frames; every cycle fills in the loads.
+    box(810, 270, 970, 460, 3),
+    box(812, 272, 968, 458, 3),
+    text("長期許容荷重", 830, 300, 4),
+    box(810, 470, 970, 660, 3),
+    box(812, 472, 968, 658, 3),
+    text("短期許容荷重", 830, 500, 4),
+
+    // Header row and capsule column stay grey; the clickable bolt and bar columns are yellow.
+    fill(552, 272, 798, 659, 14),
+    fill(552, 301, 610, 659, 13),
+    fill(691, 301, 798, 659, 13),
+    box(550, 270, 800, 662, 3),
+    box(552, 272, 798, 660, 3),
+    line(550, 300, 800, 300, 3, {.count = 9, .dy = 40}),
+    line(610, 270, 610, 660, 3),
+    line(690, 270, 690, 660, 3),
+    line(745, 580, 745, 660, 3),  // rows 8 and 9 hold two bars each
+};
+
+// The graph: plot frame (1 px per mm across, 2 kN per px up, so 0..420 mm by 0..800 kN), strength
+// axis, and the hole-length scale whose strip the user clicks.
+constexpr LayoutItem kGraphLayout[] = {
+    box(100, 220, 520, 620, 6),
+    box(98, 218, 522, 622, 3),
+    box(10, 660, 800, 662, 3),
+    line(93, 220, 98, 220, kForeground, {.count = 9, .dy = 50}),  // every 100 kN, down to 0
+    text("強度", 10, 210),
+    text("(KN)", 10, 240),
+    // Each label's cell is centred on its tick; 0 kN has a tick and no label.
+    text(" 800", 55, 210),
+    text(" 700", 55, 260),
+    text(" 600", 55, 310),
+    text(" 500", 55, 360),
+    text(" 400", 55, 410),
+    text(" 300", 55, 460),
+    text(" 200", 55, 510),
+    text(" 100", 55, 560),
+    fill(102, 625, 520, 635, 13),
+    line(100, 623, 100, 632, kForeground, {.count = 43, .dx = 10}),  // every 10 mm
+    line(150, 627, 150, 640, kForeground, {.count = 8, .dx = 50}),   // every 50 mm
+    text("10", 192, 640),
+    text("20", 292, 640),
+    text("30", 392, 640),
+    text("40", 492, 640),
+    text("穿孔長(cm)", 20, 640),
+};
+
+void drawGridText(Surface& surface, Cp932Texts& texts, const GridText& item, int colour) {
+  surface.drawText(item.x, item.y, 1, 1, colour, texts(item.utf8));
+}
+
+void drawColumnLabels(Surface& surface, GridColumn column) {
+  for (std::size_t i = 0; i < kMaterials.size(); ++i) {
+    if (kMaterials[i].column != column) continue;
+    drawMaterialLabel(surface, kMaterials[i], i == kDefaultMaterial ? kHighlightColour : kLabelColour);
+  }
+}
+
+// Capsule column first, then bolts, then bars, each column after its header.
+void drawGridTexts(Surface& surface, Cp932Texts& texts) {
+  drawGridText(surface, texts, kCapsuleHeader, kGridHeaderColour);
+  for (const GridText& label : kCapsuleLabels) drawGridText(surface, texts, label, kCapsuleColour);
+  drawGridText(surface, texts, kBoltHeader, kGridHeaderColour);
+  drawColumnLabels(surface, GridColumn::Bolt);
+  drawGridText(surface, texts, kBarHeader, kGridHeaderColour);
+  drawColumnLabels(surface, GridColumn::Bar);
+}
+
+}  // namespace
+
+void drawStaticLayout(Surface& surface, Cp932Texts& texts, float Fc) {
+  const NumberText fcText = numberText(Fc);
+  const std::string_view slots[] = {fcText.view()};
+  drawItems(surface, texts, kUpperLayout, slots);
+  drawGridTexts(surface, texts);
+  drawItems(surface, texts, kGraphLayout);
+}
+
+void drawFcValue(Surface& surface, float Fc) {
+  surface.fillBox(835, 90, 860, 119, 15);
+  surface.drawText(kFcX, kFcY, 1, 1, numberText(Fc).view());
+}
+
+void drawMaterialLabel(Surface& surface, const MaterialEntry& entry, int colour) {
+  surface.drawText(entry.labelX, entry.labelY, 1, 1, colour, entry.gridLabel);
+}
+
+void drawAllMaterialLabels(Surface& surface, int colour) {
+  for (const MaterialEntry& entry : kMaterials) drawMaterialLabel(surface, entry, colour);
+}
+
+}  // namespace toneria

@@ -1,0 +1,301 @@
+#include "screen/surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "resources/resources.h"
+#include "screen/cp932.h"
+#include "screen/glyph_source.h"
+
+namespace toneria {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 16> kColourTable = {
+    0x000000, 0x808080, 0x000080, 0x0000FF, 0x800000, 0xFF0000, 0x800080, 0xFF00FF,
+    0x008000, 0x00FF00, 0x008080, 0x00FFFF, 0x808000, 0xFFFF00, 0xC0C0C0, 0xFFFFFF,
+};
+
+// Far beyond the surface, yet small enough that the line arithmetic below cannot overflow 64 bits.
+constexpr double kCoordinateLimit = 1 << 28;
+
+// The one rounding rule for every coordinate: halves go up.
+std::int64_t toPixel(float v) {
+  if (!std::isfinite(v)) throw std::domain_error("drawing coordinate is not a finite number");
+  const double rounded = std::floor(static_cast<double>(v) + 0.5);
+  return static_cast<std::int64_t>(std::clamp(rounded, -kCoordinateLimit, kCoordinateLimit));
+}
+
+}  // namespace
+
+std::uint32_t colourRgb(int colour) {
+  if (colour < 0 || colour >= static_cast<int>(kColourTable.size())) {
+    throw std::out_of_range("colour number " + std::to_string(colour) + " outside 0..15");
+  }
+  return kColourTable[static_cast<std::size_t>(colour)];
+}
+
+Surface::Surface(int width, int height) : width_(width), height_(height) {
+  if (width <= 0 || height <= 0) throw std::invalid_argument("surface size must be positive");
+  pixels_.assign(static_cast<std::size_t>(width) * height, colourRgb(background_));
+  fillStack_.reserve(1024);
+}
+
+Surface::~Surface() = default;
+
+Surface::PixelRect Surface::clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const {
+  const std::int64_t left = std::max<std::int64_t>(std::min(xa, xb), 0);
+  const std::int64_t right = std::min<std::int64_t>(std::max(xa, xb), width_ - 1);
+  const std::int64_t top = std::max<std::int64_t>(std::min(ya, yb), 0);
+  const std::int64_t bottom = std::min<std::int64_t>(std::max(ya, yb), height_ - 1);
+  if (left > right || top > bottom) return {0, 0, -1, -1};
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+void Surface::fillRect(const PixelRect& rect, std::uint32_t rgb) {
+  for (int y = rect.y0; y <= rect.y1; ++y) {
+    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+    std::fill(row + rect.x0, row + rect.x1 + 1, rgb);
+  }
+}
+
+void Surface::drawText(float x, float y, int sx, int sy, int colour, std::string_view cp932) {
+  beginDrawing();
+  const std::uint32_t rgb = colourRgb(colour);
+  if (!glyphs_) throw std::logic_error("drawText: no glyph source set on the surface");
+  if (sx < 1 || sx > kMaxTextScale || sy < 1 || sy > kMaxTextScale) {
+    throw std::out_of_range("drawText: text scale outside 1..4");
+  }
+  const std::int64_t cellWidth = kCellWidth * sx;
+  const std::int64_t cellHeight = kCellHeight * sy;
+  std::int64_t cellX = toPixel(x);
+  const std::int64_t cellY = toPixel(y);
+  const bool rowVisible = cellY < height_ && cellY + cellHeight > 0;
+  for (std::size_t i = 0; i < cp932.size() && cellX < width_;) {
+    const auto lead = static_cast<unsigned char>(cp932[i]);
+    std::uint16_t code = lead;
+    int cells = 1;
+    // A lead byte with nothing after it is drawn as an empty single cell.
+    if (isCp932LeadByte(lead) && i + 1 < cp932.size()) {
+      code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(cp932[i + 1]));
+      cells = 2;
+    }
+    i += static_cast<std::size_t>(cells);
+    if (rowVisible && cellX + cells * cellWidth > 0)
+      drawGlyph(glyphs_->glyph(code, sx, sy), cellX, cellY, rgb);
+    cellX += cells * cellWidth;
+  }
+  dirty_ = true;
+}
+
+void Surface::drawText(float x, float y, int sx, int sy, std::string_view cp932) {
+  drawText(x, y, sx, sy, foreground_, cp932);
+}
+
+void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::uint32_t rgb) {
+  for (const GlyphRun& run : glyph.runs) {
+    const std::int64_t y = cellY + run.dy;
+    if (y < 0 || y >= height_) continue;
+    const std::int64_t from = std::max<std::int64_t>(cellX + run.dx, 0);
+    const std::int64_t to = std::min<std::int64_t>(cellX + run.dx + run.length, width_);
+    if (from >= to) continue;
+    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+    std::fill(row + from, row + to, rgb);
+  }
+}
+
+// Every pixel of the line is the nearest one to the ideal line at its step along the major axis,
+// computed from the end point with the smaller major coordinate; so both orders of the end points
+// give the same pixels, and no octant needs code of its own.
+void Surface::drawLine(float x1, float y1, float x2, float y2, int colour, LineStyle style) {
+  beginDrawing();
+  const std::uint32_t rgb = colourRgb(colour);
+  std::int64_t ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
+  const bool xMajor = std::llabs(bx - ax) >= std::llabs(by - ay);
+  const bool swapped = xMajor ? bx < ax : by < ay;
+  if (swapped) {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  const std::int64_t majorStart = xMajor ? ax : ay;
+  const std::int64_t minorStart = xMajor ? ay : ax;
+  const std::int64_t steps = xMajor ? bx - ax : by - ay;
+  const std::int64_t minorDelta = xMajor ? by - ay : bx - ax;
+  const std::int64_t minorSign = minorDelta < 0 ? -1 : 1;
+  const std::int64_t minorSpan = std::llabs(minorDelta);
+  const std::int64_t majorLimit = xMajor ? width_ : height_;
+  const std::int64_t minorLimit = xMajor ? height_ : width_;
+
+  const std::int64_t first = std::max<std::int64_t>(0, -majorStart);
+  const std::int64_t last = std::min<std::int64_t>(steps, majorLimit - 1 - majorStart);
+  for (std::int64_t i = first; i <= last; ++i) {
+    if (style == LineStyle::Dotted) {
+      // Two on, two off, counted from the first point as given, also across pixels cut off.
+      const std::int64_t fromFirst = swapped ? steps - i : i;
+      if ((fromFirst & 3) >= 2) continue;
+    }
+    const std::int64_t offset = steps == 0 ? 0 : (2 * i * minorSpan + steps) / (2 * steps);
+    const std::int64_t minor = minorStart + minorSign * offset;
+    if (minor < 0 || minor >= minorLimit) continue;
+    const std::int64_t major = majorStart + i;
+    const std::int64_t px = xMajor ? major : minor;
+    const std::int64_t py = xMajor ? minor : major;
+    pixels_[static_cast<std::size_t>(py) * width_ + static_cast<std::size_t>(px)] = rgb;
+  }
+  dirty_ = true;
+}
+
+void Surface::drawLine(float x1, float y1, float x2, float y2) {
+  drawLine(x1, y1, x2, y2, foreground_);
+}
+
+void Surface::drawBox(float x1, float y1, float x2, float y2, int colour) {
+  beginDrawing();
+  const std::uint32_t rgb = colourRgb(colour);
+  const std::int64_t ax = toPixel(x1), ay = toPixel(y1), bx = toPixel(x2), by = toPixel(y2);
+  fillRect(clip(ax, ay, bx, ay), rgb);
+  fillRect(clip(ax, by, bx, by), rgb);
+  fillRect(clip(ax, ay, ax, by), rgb);
+  fillRect(clip(bx, ay, bx, by), rgb);
+  dirty_ = true;
+}
+
+void Surface::drawBox(float x1, float y1, float x2, float y2) {
+  drawBox(x1, y1, x2, y2, foreground_);
+}
+
+void Surface::fillBox(float x1, float y1, float x2, float y2, int colour) {
+  beginDrawing();
+  const std::uint32_t rgb = colourRgb(colour);
+  fillRect(clip(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2)), rgb);
+  dirty_ = true;
+}
+
+// Span fill: each popped seed grows to the widest run of open pixels on its row, and the rows above
+// and below get one seed per open run under that span. The marks make a pixel closed once it is
+// painted, so the fill ends even when the paint colour is not the border colour.
+void Surface::floodFill(float x, float y, int paint, int border) {
+  beginDrawing();
+  const std::uint32_t paintRgb = colourRgb(paint);
+  const std::uint32_t borderRgb = colourRgb(border);
+  const std::int64_t seedX = toPixel(x), seedY = toPixel(y);
+  if (seedX < 0 || seedX >= width_ || seedY < 0 || seedY >= height_) return;
+  if (pixel(static_cast<int>(seedX), static_cast<int>(seedY)) == borderRgb) return;
+
+  if (fillMarks_.empty()) fillMarks_.assign(pixels_.size(), 0);
+  if (++fillGeneration_ == 0) {
+    std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
+    fillGeneration_ = 1;
+  }
+  const std::uint16_t generation = fillGeneration_;
+  std::uint16_t* marks = fillMarks_.data();
+  std::uint32_t* pixels = pixels_.data();
+  const auto open = [&](std::size_t at) { return marks[at] != generation && pixels[at] != borderRgb; };
+
+  fillStack_.clear();
+  fillStack_.push_back({static_cast<int>(seedX), static_cast<int>(seedY)});
+  while (!fillStack_.empty()) {
+    const FillSeed seed = fillStack_.back();
+    fillStack_.pop_back();
+    const std::size_t row = static_cast<std::size_t>(seed.y) * width_;
+    if (!open(row + seed.x)) continue;
+    int left = seed.x, right = seed.x;
+    while (left > 0 && open(row + left - 1)) --left;
+    while (right < width_ - 1 && open(row + right + 1)) ++right;
+    for (int px = left; px <= right; ++px) {
+      marks[row + px] = generation;
+      pixels[row + px] = paintRgb;
+    }
+    for (const int ny : {seed.y - 1, seed.y + 1}) {
+      if (ny < 0 || ny >= height_) continue;
+      const std::size_t nextRow = static_cast<std::size_t>(ny) * width_;
+      bool inRun = false;
+      for (int px = left; px <= right; ++px) {
+        const bool isOpen = open(nextRow + px);
+        if (isOpen && !inRun) fillStack_.push_back({px, ny});
+        inRun = isOpen;
+      }
+    }
+  }
+  dirty_ = true;
+}
+
+void Surface::plotPoint(float x, float y, int colour) {
+  beginDrawing();
+  const std::uint32_t rgb = colourRgb(colour);
+  const std::int64_t px = toPixel(x), py = toPixel(y);
+  fillRect(clip(px, py, px, py), rgb);
+  dirty_ = true;
+}
+
+void Surface::clearWindow() {
+  beginDrawing();
+  std::fill(pixels_.begin(), pixels_.end(), colourRgb(background_));
+  dirty_ = true;
+}
+
+void Surface::setColours(int background, int foreground, int text) {
+  colourRgb(background);
+  colourRgb(foreground);
+  colourRgb(text);
+  background_ = background;
+  foreground_ = foreground;
+}
+
+Surface::ImageSlot& Surface::slotOf(ImageHandle handle) {
+  if (handle < 0 || handle >= kMaxImages || !images_[static_cast<std::size_t>(handle)].created) {
+    throw std::out_of_range("image handle " + std::to_string(handle) + " was not created");
+  }
+  return images_[static_cast<std::size_t>(handle)];
+}
+
+ImageHandle Surface::createImage() {
+  for (int handle = 0; handle < kMaxImages; ++handle) {
+    ImageSlot& slot = images_[static_cast<std::size_t>(handle)];
+    if (!slot.created) {
+      slot.created = true;
+      return handle;
+    }
+  }
+  throw std::runtime_error("createImage: all image handles are in use");
+}
+
+void Surface::loadImage(ImageHandle handle, std::string_view name) {
+  beginDrawing();
+  ImageSlot& slot = slotOf(handle);
+  const std::string what = "image \"" + std::string(name) + "\": ";
+  if (host_ && host_->imageLoadShouldFail())
+    throw std::runtime_error(what + "cannot be loaded (failure injected)");
+  const std::span<const std::uint8_t> data = findResource(name);
+  if (data.empty()) throw std::runtime_error(what + "no picture of that name is stored with the program");
+  try {
+    slot.image = decodeDib(data);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(what + error.what());
+  }
+}
+
+void Surface::showImage(ImageHandle handle, float x, float y) {
+  beginDrawing();
+  const RgbImage& image = slotOf(handle).image;
+  if (image.pixels.empty()) throw std::runtime_error("showImage: the image handle holds no picture");
+  const std::int64_t left = toPixel(x), top = toPixel(y);
+  const PixelRect rect = clip(left, top, left + image.width - 1, top + image.height - 1);
+  for (int py = rect.y0; py <= rect.y1; ++py) {
+    const std::uint32_t* src =
+        image.pixels.data() + static_cast<std::size_t>(py - top) * image.width + (rect.x0 - left);
+    std::copy(src, src + (rect.x1 - rect.x0 + 1),
+              pixels_.data() + static_cast<std::size_t>(py) * width_ + rect.x0);
+  }
+  dirty_ = true;
+}
+
+void Surface::releaseImage(ImageHandle handle) {
+  slotOf(handle).image = RgbImage{};
+}
+
+}  // namespace toneria

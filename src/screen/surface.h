@@ -1,0 +1,111 @@
+// The 1000 x 680 drawing surface every screen draws through: 0xRRGGBB pixels, the sixteen numbered
+// colours, lines, boxes, flood fill, Mincho text and the formula picture. It owns no window; the window
+// presents from pixels(). Before each drawing call it passes a checkpoint through its host.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "screen/dib_image.h"
+
+namespace toneria {
+
+class GlyphSource;
+struct Glyph;
+
+enum class LineStyle { Solid, Dotted };
+
+// What the surface needs from the layer above: a checkpoint before each drawing call, and a seam
+// through which tests make the next image load fail.
+class SurfaceHost {
+ public:
+  virtual ~SurfaceHost() = default;
+  virtual void checkpoint() = 0;
+  virtual bool imageLoadShouldFail() { return false; }
+};
+
+using ImageHandle = int;
+
+std::uint32_t colourRgb(int colour);  // 0..15 -> 0xRRGGBB; throws std::out_of_range otherwise
+
+class Surface {
+ public:
+  Surface(int width = 1000, int height = 680);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  void setHost(SurfaceHost* host) { host_ = host; }
+  void setGlyphSource(GlyphSource* glyphs) { glyphs_ = glyphs; }
+
+  // Text in CP932 bytes; the first cell's top-left corner is at (x, y).
+  void drawText(float x, float y, int sx, int sy, int colour, std::string_view cp932);
+  void drawText(float x, float y, int sx, int sy, std::string_view cp932);  // foreground colour
+  void drawLine(float x1, float y1, float x2, float y2, int colour, LineStyle style = LineStyle::Solid);
+  void drawLine(float x1, float y1, float x2, float y2);  // foreground colour, solid
+  void drawBox(float x1, float y1, float x2, float y2, int colour);
+  void drawBox(float x1, float y1, float x2, float y2);
+  void fillBox(float x1, float y1, float x2, float y2, int colour);
+  void floodFill(float x, float y, int paint, int border);
+  void plotPoint(float x, float y, int colour);
+  void clearWindow();
+  void setColours(int background, int foreground, int text);
+  int foreground() const { return foreground_; }
+
+  ImageHandle createImage();
+  void loadImage(ImageHandle handle, std::string_view name);  // throws std::runtime_error on failure
+  void showImage(ImageHandle handle, float x, float y);
+  void releaseImage(ImageHandle handle);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::uint32_t* pixels() const { return pixels_.data(); }
+  std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  // Set by every drawing call; the window presents only when something changed.
+  bool takeDirty() {
+    bool d = dirty_;
+    dirty_ = false;
+    return d;
+  }
+
+ private:
+  static constexpr int kMaxImages = 8;
+
+  struct PixelRect {  // both corners included; empty when x0 > x1 or y0 > y1
+    int x0, y0, x1, y1;
+  };
+  struct FillSeed {
+    int x, y;
+  };
+  struct ImageSlot {
+    bool created = false;
+    RgbImage image;
+  };
+
+  void beginDrawing() {
+    if (host_) host_->checkpoint();
+  }
+  PixelRect clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const;
+  void fillRect(const PixelRect& rect, std::uint32_t rgb);
+  void drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::uint32_t rgb);
+  ImageSlot& slotOf(ImageHandle handle);
+
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+  SurfaceHost* host_ = nullptr;
+  GlyphSource* glyphs_ = nullptr;
+  int background_ = 15;
+  int foreground_ = 0;
+  bool dirty_ = false;
+  // A pixel belongs to the running fill when its mark equals the fill's generation, so the mask is
+  // cleared only when the generation counter wraps, not on every fill.
+  std::vector<std::uint16_t> fillMarks_;
+  std::uint16_t fillGeneration_ = 0;
+  std::vector<FillSeed> fillStack_;
+  std::array<ImageSlot, kMaxImages> images_;
+};
+
+}  // namespace toneria

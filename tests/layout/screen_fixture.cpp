@@ -1,0 +1,86 @@
+#include "layout/screen_fixture.h"
+
+#include <memory>
+
+namespace toneria::testing {
+
+GlyphSource& ScreenTest::glyphs() {
+  static const std::unique_ptr<GlyphSource> source = GlyphSource::load();
+  return *source;
+}
+
+ScreenTest::ScreenTest() {
+  surface.setGlyphSource(&glyphs());
+  surface.setColours(15, 0, 0);
+  surface.clearWindow();
+}
+
+void ScreenTest::drawRestart() {
+  surface.setColours(15, 0, 0);
+  surface.clearWindow();
+  drawStaticLayout(surface, texts, state.Fc);
+}
+
+void ScreenTest::runCycle() {
+  if (!state.lengthChanged) clearPlotArea(surface);
+  clearCursorStrip(surface);
+  if (state.lengthChanged) {
+    state.erasedOffset = state.cursorOffset;
+    eraseOldCursor(surface, state.erasedOffset);
+  }
+  state.lengthChanged = false;
+  state.cursorOffset = state.L == 420 ? 419 : state.L;
+  drawLengthCursor(surface, state.L, state.d, state.cursorOffset, state.erasedOffset);
+  drawMaterialPanel(surface, texts, state.materialName, state.D, state.L, state.d);
+
+  results = sweepFor({state.Fc, state.D, state.d, state.L});
+  drawBondValue(surface, results.bondText.view());
+  drawConeValue(surface, results.coneText.view());
+  for (int i = 0; i < results.coneCount; ++i) {
+    plotConePoint(surface, 100.0f + static_cast<float>(i + 1), results.coneY[i]);
+  }
+  drawBondLine(surface, results.bondLineEndY);
+  drawAllowableLoads(surface, texts, results);
+}
+
+void ScreenTest::changeLength(float L) {
+  state.L = L;
+  state.lengthChanged = true;
+  runCycle();
+}
+
+int ScreenTest::colourAt(int x, int y) const {
+  const std::uint32_t rgb = surface.pixel(x, y);
+  for (int c = 0; c < 16; ++c) {
+    if (colourRgb(c) == rgb) return c;
+  }
+  return -1;
+}
+
+int ScreenTest::count(Rect r, int colour) const {
+  int n = 0;
+  for (int y = r.y1; y <= r.y2; ++y) {
+    for (int x = r.x1; x <= r.x2; ++x) n += colourAt(x, y) == colour;
+  }
+  return n;
+}
+
+int ScreenTest::countNot(Rect r, int colour) const {
+  return (r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1) - count(r, colour);
+}
+
+::testing::AssertionResult samePixels(const Surface& a, const Surface& b) {
+  int differences = 0;
+  int firstX = 0, firstY = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+      if (differences++ == 0) firstX = x, firstY = y;
+    }
+  }
+  if (differences == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differences << " pixels differ, the first at (" << firstX << ", "
+                                       << firstY << ")";
+}
+
+}  // namespace toneria::testing

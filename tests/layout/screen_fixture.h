@@ -1,0 +1,57 @@
+// A main screen for layout tests: a 1000 x 680 surface with the real Mincho glyphs, the state the
+// screen cycle reads, the cycle's steps in their order, and pixel queries by colour number.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "calc/strength.h"
+#include "screen/cp932.h"
+#include "screen/cycle_panels.h"
+#include "screen/glyph_source.h"
+#include "screen/static_layout.h"
+#include "screen/surface.h"
+
+namespace toneria::testing {
+
+struct Rect {
+  int x1, y1, x2, y2;  // both corners included
+};
+
+struct ScreenState {
+  float Fc = 25, D = 19, d = 16, L = 130;
+  std::string_view materialName = "M16";
+  bool lengthChanged = false;
+  float cursorOffset = 0;  // the cycle's prevCursorOffset
+  float erasedOffset = 0;  // the cycle's erasedCursorOffset
+};
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  ScreenTest();
+
+  // What the restart point draws: a cleared surface and the static layout.
+  void drawRestart();
+  // One screen cycle from its first step to the allowable loads.
+  void runCycle();
+  // A length change as the scale or the arrow keys make it, followed by its cycle.
+  void changeLength(float L);
+
+  // The colour number of a pixel, or -1 for a colour outside the sixteen.
+  int colourAt(int x, int y) const;
+  int count(Rect r, int colour) const;
+  int countNot(Rect r, int colour) const;
+  int ink(Rect r) const { return countNot(r, 15); }
+
+  static GlyphSource& glyphs();
+
+  Surface surface;
+  Cp932Texts texts;
+  ScreenState state;
+  SweepResults results;
+};
+
+// Equal pixel by pixel, reporting the first difference.
+::testing::AssertionResult samePixels(const Surface& a, const Surface& b);
+
+}  // namespace toneria::testing

@@ -1,0 +1,50 @@
+// Runs the real program against a HeadlessWindow from a replay script. Each event is delivered when
+// the program waits with nothing pending (or, after "after N", at a checkpoint inside the work), so
+// the program sees input the way it would from a person. Tests and the replay tool share this driver.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_state.h"
+#include "replay/script.h"
+
+namespace toneria {
+
+class GlyphSource;
+
+struct IdleSnapshot {
+  std::string screen;
+  AppState state;
+  std::uint64_t checkpoints = 0;
+  bool hookF1 = false;
+  bool hookF2 = false;
+  std::vector<std::uint32_t> pixels;  // the surface at that moment, row by row
+  std::string traceLine;
+};
+
+struct ReplayResult {
+  int exitCode = 0;
+  std::string error;  // what failed, when exitCode is not 0
+  std::vector<IdleSnapshot> idles;
+  std::vector<std::uint32_t> finalPixels;
+  AppState finalState;
+  std::uint64_t checkpoints = 0;
+  std::uint64_t presents = 0;
+};
+
+struct ReplayOptions {
+  std::string tracePath;   // empty: no trace file
+  bool keepPixels = true;  // copy the surface into every idle snapshot
+};
+
+// The Mincho face, found once per process and shared by every run.
+GlyphSource& sharedGlyphs();
+
+ReplayResult runReplay(const std::vector<ScriptCommand>& script, const ReplayOptions& options = {});
+ReplayResult runReplay(std::string_view scriptText, const ReplayOptions& options = {});
+
+std::string traceLine(std::string_view screen, const AppState& state, std::uint64_t checkpoints);
+
+}  // namespace toneria
