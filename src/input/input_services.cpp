@@ -36,15 +36,21 @@ void InputServices::checkpoint() {
 }
 
 void InputServices::intake() {
-  std::array<Event, 64> batch;
+  // A press ends the intake: the rest waits for the next one, so the wait loop sees the button down
+  // even when the window delivered the press and its release together (a touchpad tap, a fast click).
   for (;;) {
-    std::size_t n = window_.takeEvents(batch.data(), batch.size());
-    for (std::size_t i = 0; i < n; ++i) take(batch[i]);
-    if (n < batch.size()) break;
+    if (heldNext_ == heldCount_) {
+      heldNext_ = 0;
+      heldCount_ = window_.takeEvents(held_.data(), held_.size());
+      if (heldCount_ == 0) return;
+    }
+    while (heldNext_ < heldCount_) {
+      if (take(held_[heldNext_++])) return;
+    }
   }
 }
 
-void InputServices::take(const Event& e) {
+bool InputServices::take(const Event& e) {
   switch (e.type) {
     case EventType::MouseMove:
       mouseX_ = std::clamp(e.x, -32768, 32767);
@@ -58,7 +64,7 @@ void InputServices::take(const Event& e) {
       if (e.clicks % 2 == 0) break;
       buttonDown_ = true;
       ++presses_;
-      break;
+      return true;
     case EventType::ButtonUp:
       buttonDown_ = false;
       break;
@@ -80,6 +86,7 @@ void InputServices::take(const Event& e) {
     case EventType::Close:
       throw ProgramEnd{0};
   }
+  return false;
 }
 
 void InputServices::serveHooks() {
@@ -154,6 +161,7 @@ void InputServices::present() {
 
 void InputServices::idleWait() {
   present();
+  if (heldNext_ < heldCount_) return;
   window_.waitForEvent();
 }
 

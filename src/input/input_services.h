@@ -73,7 +73,7 @@ class InputServices : public SurfaceHost {
   };
   static std::size_t index(int n);
   void intake();
-  void take(const Event& e);
+  bool take(const Event& e);  // true for a press
   void serveHooks();
   [[noreturn]] void interruptAndEnd();
 
@@ -82,6 +82,9 @@ class InputServices : public SurfaceHost {
   Cp932Texts& texts_;
   std::array<Hook, 2> hooks_;
   std::function<void()> trap_;
+  std::array<Event, 64> held_{};  // taken from the window, not yet taken in
+  std::size_t heldNext_ = 0;
+  std::size_t heldCount_ = 0;
   std::array<char, kKeyBufferSize> keys_{};
   std::size_t keyHead_ = 0;
   std::size_t keyCount_ = 0;

@@ -67,18 +67,10 @@ enum LoadSlot { kLongBondSlot, kLongConeSlot, kShortBondSlot, kShortConeSlot };
 // The wipes start inside the labels' last characters and cover the legend lines; both are drawn
 // again right after.
 constexpr LayoutItem kAllowableLoads[] = {
-    fill(890, 340, 960, 450, kWhite),
-    fill(890, 540, 960, 640, kWhite),
-    slot(kLongBondSlot, 815, 360),
-    text("(ｺﾝｸﾘｰﾄ)", 815, 430),
-    slot(kLongConeSlot, 815, 410),
-    line(900, 380, 960, 380, 5),
-    line(900, 430, 960, 430, 3),
-    slot(kShortBondSlot, 815, 560),
-    text("(ｺﾝｸﾘｰﾄ)", 815, 630),
-    slot(kShortConeSlot, 815, 610),
-    line(900, 580, 960, 580, 5),
-    line(900, 630, 960, 630, 3),
+    fill(890, 340, 960, 450, kWhite), fill(890, 540, 960, 640, kWhite), slot(kLongBondSlot, 815, 360),
+    text("(ｺﾝｸﾘｰﾄ)", 815, 430),       slot(kLongConeSlot, 815, 410),    line(900, 380, 960, 380, 5),
+    line(900, 430, 960, 430, 3),      slot(kShortBondSlot, 815, 560),   text("(ｺﾝｸﾘｰﾄ)", 815, 630),
+    slot(kShortConeSlot, 815, 610),   line(900, 580, 960, 580, 5),      line(900, 630, 960, 630, 3),
 };
 
 // "付着強度=" + " 30" + " KN", in CP932.
@@ -91,9 +83,13 @@ LoadText loadText(Cp932Texts& texts, std::string_view label, std::string_view va
 
 }  // namespace
 
-void clearPlotArea(Surface& surface) { surface.fillBox(kX0 + 1, kY0 + 101, kX1 - 1, kY1 - 1, kWhite); }
+void clearPlotArea(Surface& surface) {
+  surface.fillBox(kX0 + 1, kY0 + 101, kX1 - 1, kY1 - 1, kWhite);
+}
 
-void clearCursorStrip(Surface& surface) { surface.fillBox(100, 183, 540, 216, kWhite); }
+void clearCursorStrip(Surface& surface) {
+  surface.fillBox(100, 183, 540, 216, kWhite);
+}
 
 void eraseOldCursor(Surface& surface, float erasedOffset) {
   drawCursor(surface, kX0 + erasedOffset, kWhite);
@@ -120,8 +116,8 @@ void drawLengthCursor(Surface& surface, float L, float d, float cursorOffset, fl
   drawCursor(surface, x, kCursorColour);
 }
 
-void drawMaterialPanel(Surface& surface, Cp932Texts& texts, std::string_view materialName, float D,
-                       float L, float d) {
+void drawMaterialPanel(Surface& surface, Cp932Texts& texts, std::string_view materialName, float D, float L,
+                       float d) {
   const ShortText<4> diameter = rightAligned<4>(numberText(D).view());
   const ShortText<3> length = rightAligned<3>(numberText(L).view());
   const float effectiveLength = L - d;
@@ -140,9 +136,13 @@ void drawConeValue(Surface& surface, std::string_view coneText) {
   surface.drawText(750, kY0 + 85, 3, 3, kConeValueColour, coneText);
 }
 
-void plotConePoint(Surface& surface, float x, float y) { surface.plotPoint(x, y, kConeColour); }
+void plotConePoint(Surface& surface, float x, float y) {
+  surface.plotPoint(x, y, kConeColour);
+}
 
-void drawBondLine(Surface& surface, float endY) { surface.drawLine(kX0, kY1, kX1, endY, kBondColour); }
+void drawBondLine(Surface& surface, float endY) {
+  surface.drawLine(kX0, kY1, kX1, endY, kBondColour);
+}
 
 void drawAllowableLoads(Surface& surface, Cp932Texts& texts, const SweepResults& results) {
   const LoadText loads[] = {

@@ -24,8 +24,8 @@ void drawLengthCursor(Surface& surface, float L, float d, float cursorOffset, fl
 
 // Frames of the result panel and the material panel, the panel's contents, the effective-length note
 // (L - d) and the result captions. materialName is ASCII ("M16").
-void drawMaterialPanel(Surface& surface, Cp932Texts& texts, std::string_view materialName, float D,
-                       float L, float d);
+void drawMaterialPanel(Surface& surface, Cp932Texts& texts, std::string_view materialName, float D, float L,
+                       float d);
 
 // The two strength texts of the result panel (" 74.24"); the bond value clears the panel first.
 void drawBondValue(Surface& surface, std::string_view bondText);

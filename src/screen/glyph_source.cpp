@@ -96,7 +96,14 @@ FontChoice findMincho(FcConfig* config) {
   throw std::runtime_error(kNoMinchoMessage);
 }
 
-std::unique_ptr<GlyphSource> openChoiceOf(const FontChoice& choice) {
+struct ConfigDestroyer {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+using ConfigPtr = std::unique_ptr<FcConfig, ConfigDestroyer>;
+
+std::unique_ptr<GlyphSource> loadFrom(ConfigPtr config) {
+  const FontChoice choice = findMincho(config.get());
+  config.reset();
   return GlyphSource::fromFile(choice.file, choice.index);
 }
 
@@ -109,28 +116,23 @@ bool isMinchoFamily(const std::string& family) {
   return lower.find("mincho") != std::string::npos || family.find("明朝") != std::string::npos;
 }
 
+// A configuration of our own, destroyed after the search, rather than fontconfig's process-wide one
+// (FcInit), which stays allocated until exit.
 std::unique_ptr<GlyphSource> GlyphSource::load() {
-  if (!FcInit())
+  ConfigPtr config(FcInitLoadConfigAndFonts());
+  if (!config)
     throw std::runtime_error("fontconfig could not be initialised; " + std::string(kNoMinchoMessage));
-  return openChoiceOf(findMincho(nullptr));
+  return loadFrom(std::move(config));
 }
 
 std::unique_ptr<GlyphSource> GlyphSource::loadWithConfig(const std::string& fontconfigFile) {
-  FcConfig* config = FcConfigCreate();
+  ConfigPtr config(FcConfigCreate());
   if (!config) throw std::runtime_error("fontconfig: out of memory");
-  if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(fontconfigFile.c_str()), FcTrue) ||
-      !FcConfigBuildFonts(config)) {
-    FcConfigDestroy(config);
+  if (!FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(fontconfigFile.c_str()), FcTrue) ||
+      !FcConfigBuildFonts(config.get())) {
     throw std::runtime_error("fontconfig: cannot load configuration " + fontconfigFile);
   }
-  try {
-    FontChoice choice = findMincho(config);
-    FcConfigDestroy(config);
-    return openChoiceOf(choice);
-  } catch (...) {
-    FcConfigDestroy(config);
-    throw;
-  }
+  return loadFrom(std::move(config));
 }
 
 std::unique_ptr<GlyphSource> GlyphSource::fromFile(const std::string& path, int faceIndex) {

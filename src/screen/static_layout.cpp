@@ -30,37 +30,22 @@ constexpr int kCapsuleColour = 6;
 // Title and hints, the Fc control, the frames of the allowable-load boxes, and the grid's fills and
 // rules; the grid's texts follow from the catalogue.
 constexpr LayoutItem kUpperLayout[] = {
-    text("トネリアアンカーの引張強度", 200, 30, 2, 2, 1),
-    text("F1=【 ＨＥＬＰ 】", 10, 55),
+    text("トネリアアンカーの引張強度", 200, 30, 2, 2, 1), text("F1=【 ＨＥＬＰ 】", 10, 55),
     text("F2=【 計算方法 】", 10, 95),
 
     // The yellow patches sit behind the "-" and "+" of the two buttons.
-    fill(810, 98, 829, 110, 13),
-    fill(870, 98, 889, 110, 13),
-    text("FC", 770, 95),
-    text("[-]", 805, 95),
-    text("[+]", 865, 95),
-    slot(kFcSlot, kFcX, kFcY),
-    text("N/mm2", 910, 95),
+    fill(810, 98, 829, 110, 13), fill(870, 98, 889, 110, 13), text("FC", 770, 95), text("[-]", 805, 95),
+    text("[+]", 865, 95), slot(kFcSlot, kFcX, kFcY), text("N/mm2", 910, 95),
 
     // Long-term and short-term boxes: only the frames; every cycle fills in the loads.
-    box(810, 270, 970, 460, 3),
-    box(812, 272, 968, 458, 3),
-    text("長期許容荷重", 830, 300, 4),
-    box(810, 470, 970, 660, 3),
-    box(812, 472, 968, 658, 3),
-    text("短期許容荷重", 830, 500, 4),
+    box(810, 270, 970, 460, 3), box(812, 272, 968, 458, 3), text("長期許容荷重", 830, 300, 4),
+    box(810, 470, 970, 660, 3), box(812, 472, 968, 658, 3), text("短期許容荷重", 830, 500, 4),
 
     // Header row and capsule column stay grey; the clickable bolt and bar columns are yellow.
-    fill(552, 272, 798, 659, 14),
-    fill(552, 301, 610, 659, 13),
-    fill(691, 301, 798, 659, 13),
-    box(550, 270, 800, 662, 3),
-    box(552, 272, 798, 660, 3),
-    line(550, 300, 800, 300, 3, {.count = 9, .dy = 40}),
-    line(610, 270, 610, 660, 3),
-    line(690, 270, 690, 660, 3),
-    line(745, 580, 745, 660, 3),  // rows 8 and 9 hold two bars each
+    fill(552, 272, 798, 659, 14), fill(552, 301, 610, 659, 13), fill(691, 301, 798, 659, 13),
+    box(550, 270, 800, 662, 3), box(552, 272, 798, 660, 3),
+    line(550, 300, 800, 300, 3, {.count = 9, .dy = 40}), line(610, 270, 610, 660, 3),
+    line(690, 270, 690, 660, 3), line(745, 580, 745, 660, 3),  // rows 8 and 9 hold two bars each
 };
 
 // The graph: plot frame (1 px per mm across, 2 kN per px up, so 0..420 mm by 0..800 kN), strength

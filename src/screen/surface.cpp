@@ -98,13 +98,8 @@ void Surface::drawText(float x, float y, int sx, int sy, std::string_view cp932)
 
 void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::uint32_t rgb) {
   for (const GlyphRun& run : glyph.runs) {
-    const std::int64_t y = cellY + run.dy;
-    if (y < 0 || y >= height_) continue;
-    const std::int64_t from = std::max<std::int64_t>(cellX + run.dx, 0);
-    const std::int64_t to = std::min<std::int64_t>(cellX + run.dx + run.length, width_);
-    if (from >= to) continue;
-    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-    std::fill(row + from, row + to, rgb);
+    const std::int64_t left = cellX + run.dx, y = cellY + run.dy;
+    fillRect(clip(left, y, left + run.length - 1, y), rgb);
   }
 }
 
@@ -267,15 +262,33 @@ ImageHandle Surface::createImage() {
 void Surface::loadImage(ImageHandle handle, std::string_view name) {
   beginDrawing();
   ImageSlot& slot = slotOf(handle);
-  const std::string what = "image \"" + std::string(name) + "\": ";
-  if (host_ && host_->imageLoadShouldFail())
-    throw std::runtime_error(what + "cannot be loaded (failure injected)");
+  refuseIfInjected(name);
   const std::span<const std::uint8_t> data = findResource(name);
-  if (data.empty()) throw std::runtime_error(what + "no picture of that name is stored with the program");
+  if (data.empty()) {
+    throw std::runtime_error("image \"" + std::string(name) +
+                             "\": no such picture is stored with the program");
+  }
+  decodeInto(slot, data, name);
+}
+
+void Surface::loadImageData(ImageHandle handle, std::span<const std::uint8_t> dib) {
+  beginDrawing();
+  ImageSlot& slot = slotOf(handle);
+  refuseIfInjected("(data)");
+  decodeInto(slot, dib, "(data)");
+}
+
+void Surface::refuseIfInjected(std::string_view name) {
+  if (host_ && host_->imageLoadShouldFail()) {
+    throw std::runtime_error("image \"" + std::string(name) + "\": cannot be loaded (failure injected)");
+  }
+}
+
+void Surface::decodeInto(ImageSlot& slot, std::span<const std::uint8_t> dib, std::string_view name) {
   try {
-    slot.image = decodeDib(data);
+    slot.image = decodeDib(dib);
   } catch (const std::runtime_error& error) {
-    throw std::runtime_error(what + error.what());
+    throw std::runtime_error("image \"" + std::string(name) + "\": " + error.what());
   }
 }
 

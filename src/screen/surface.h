@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,9 @@ class Surface {
 
   ImageHandle createImage();
   void loadImage(ImageHandle handle, std::string_view name);  // throws std::runtime_error on failure
+  // The same from bitmap bytes the caller holds (tools, tests); what is stored with the program is
+  // loaded by name.
+  void loadImageData(ImageHandle handle, std::span<const std::uint8_t> dib);
   void showImage(ImageHandle handle, float x, float y);
   void releaseImage(ImageHandle handle);
 
@@ -91,6 +95,8 @@ class Surface {
   void fillRect(const PixelRect& rect, std::uint32_t rgb);
   void drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::uint32_t rgb);
   ImageSlot& slotOf(ImageHandle handle);
+  void refuseIfInjected(std::string_view name);
+  void decodeInto(ImageSlot& slot, std::span<const std::uint8_t> dib, std::string_view name);
 
   int width_;
   int height_;

@@ -69,12 +69,23 @@ int ScreenTest::countNot(Rect r, int colour) const {
   return (r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1) - count(r, colour);
 }
 
-::testing::AssertionResult samePixels(const Surface& a, const Surface& b) {
+ScreenTest::Pixels ScreenTest::snapshot() const {
+  return Pixels(surface.pixels(), surface.pixels() + surface.width() * surface.height());
+}
+
+::testing::AssertionResult ScreenTest::sameAs(const Pixels& before, std::initializer_list<Rect> except) const {
+  const auto excepted = [&](int x, int y) {
+    for (const Rect& r : except) {
+      if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) return true;
+    }
+    return false;
+  };
   int differences = 0;
   int firstX = 0, firstY = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+  for (int y = 0; y < surface.height(); ++y) {
+    for (int x = 0; x < surface.width(); ++x) {
+      if (surface.pixel(x, y) == before[static_cast<std::size_t>(y) * surface.width() + x]) continue;
+      if (excepted(x, y)) continue;
       if (differences++ == 0) firstX = x, firstY = y;
     }
   }

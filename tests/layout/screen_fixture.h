@@ -3,7 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "calc/strength.h"
 #include "screen/cp932.h"
@@ -43,6 +46,11 @@ class ScreenTest : public ::testing::Test {
   int countNot(Rect r, int colour) const;
   int ink(Rect r) const { return countNot(r, 15); }
 
+  using Pixels = std::vector<std::uint32_t>;
+  Pixels snapshot() const;
+  // Every pixel outside the excepted rectangles as it was in `before`; reports the first difference.
+  ::testing::AssertionResult sameAs(const Pixels& before, std::initializer_list<Rect> except = {}) const;
+
   static GlyphSource& glyphs();
 
   Surface surface;
@@ -50,8 +58,5 @@ class ScreenTest : public ::testing::Test {
   ScreenState state;
   SweepResults results;
 };
-
-// Equal pixel by pixel, reporting the first difference.
-::testing::AssertionResult samePixels(const Surface& a, const Surface& b);
 
 }  // namespace toneria::testing

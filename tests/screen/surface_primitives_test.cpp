@@ -11,8 +11,8 @@
 namespace toneria {
 namespace {
 
-using testing::pixelsNot;
 using testing::PixelSet;
+using testing::pixelsNot;
 using testing::snapshot;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -70,7 +70,10 @@ TEST(Rounding, FractionsGoToTheNearestPixelHalvesUp) {
     float x, y;
     int px, py;
   };
-  const Case cases[] = {{2.5f, 3.49f, 3, 3}, {2.49f, 3.5f, 2, 4}, {-0.5f, 0.0f, 0, 0}, {0.0f, -0.5f, 0, 0},
+  const Case cases[] = {{2.5f, 3.49f, 3, 3},
+                        {2.49f, 3.5f, 2, 4},
+                        {-0.5f, 0.0f, 0, 0},
+                        {0.0f, -0.5f, 0, 0},
                         {1.51f, 1.2f, 2, 1}};
   for (const Case& c : cases) {
     Surface points(6, 6), boxes(6, 6), lines(6, 6);
@@ -112,16 +115,16 @@ TEST(Boxes, OutlineAndFillIncludeBothCornersInEitherOrder) {
 
 PixelSet linePixels(int x1, int y1, int x2, int y2, LineStyle style = LineStyle::Solid) {
   Surface surface(41, 41);
-  surface.drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
-                   0, style);
+  surface.drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                   static_cast<float>(y2), 0, style);
   return pixelsNot(surface, kWhite);
 }
 
 // Every octant and both axes and diagonals, from the middle of the surface.
 TEST(Lines, EveryOctantIsAThinConnectedBestFitInBothOrders) {
-  const int ends[][2] = {{38, 25}, {25, 38}, {15, 38}, {2, 25}, {2, 15}, {15, 2},  {25, 2},  {38, 15},
-                         {38, 20}, {20, 38}, {2, 20},  {20, 2}, {35, 35}, {5, 35}, {5, 5},   {35, 5},
-                         {21, 40}, {40, 21}, {20, 20}};
+  const int ends[][2] = {{38, 25}, {25, 38}, {15, 38}, {2, 25},  {2, 15}, {15, 2},  {25, 2},
+                         {38, 15}, {38, 20}, {20, 38}, {2, 20},  {20, 2}, {35, 35}, {5, 35},
+                         {5, 5},   {35, 5},  {21, 40}, {40, 21}, {20, 20}};
   const int x0 = 20, y0 = 20;
   for (const auto& end : ends) {
     const int x1 = end[0], y1 = end[1];
@@ -133,6 +136,9 @@ TEST(Lines, EveryOctantIsAThinConnectedBestFitInBothOrders) {
     const int steps = std::max(std::abs(dx), std::abs(dy));
     ASSERT_EQ(forward.size(), static_cast<std::size_t>(steps + 1));
     EXPECT_TRUE(forward.count({x0, y0}) && forward.count({x1, y1}));
+    std::set<int> majors;
+    for (const auto& [x, y] : forward) majors.insert(xMajor ? x : y);
+    EXPECT_EQ(majors.size(), forward.size());
     for (const auto& [x, y] : forward) {
       // One pixel per step of the major axis, within half a pixel of the ideal line.
       if (steps == 0) continue;
@@ -162,7 +168,8 @@ TEST(Lines, DottedPatternCountsFromTheFirstPointGiven) {
 // Drawn again in white, a dotted line takes away its dots and nothing else, also where other
 // drawings cross it: gaps are never touched.
 TEST(Lines, DottedLineErasedInWhiteRemovesExactlyItsDots) {
-  const float lines[][4] = {{3, 3, 37, 30}, {37, 30, 3, 3}, {20, 1, 22, 39}, {1, 20, 39, 20}, {-5, 10, 50, 14}};
+  const float lines[][4] = {
+      {3, 3, 37, 30}, {37, 30, 3, 3}, {20, 1, 22, 39}, {1, 20, 39, 20}, {-5, 10, 50, 14}};
   for (const auto& l : lines) {
     Surface surface(41, 41);
     surface.drawLine(l[0], l[1], l[2], l[3], 4, LineStyle::Dotted);
@@ -202,12 +209,18 @@ TEST(Checkpoint, PassedBeforeEveryDrawingCall) {
   surface.setHost(&host);
   surface.takeDirty();
   const std::function<void()> calls[] = {
-      [&] { surface.drawText(0, 0, 1, 1, 0, "AB"); }, [&] { surface.drawText(0, 0, 1, 1, "AB"); },
-      [&] { surface.drawLine(0, 0, 9, 9, 0); },      [&] { surface.drawLine(0, 0, 9, 9); },
-      [&] { surface.drawBox(0, 0, 9, 9, 0); },       [&] { surface.drawBox(0, 0, 9, 9); },
-      [&] { surface.fillBox(0, 0, 9, 9, 0); },       [&] { surface.floodFill(5, 5, 0, 4); },
-      [&] { surface.plotPoint(1, 1, 0); },           [&] { surface.clearWindow(); },
-      [&] { surface.showImage(image, -500, -300); }, [&] { surface.loadImage(image, "nothing"); },
+      [&] { surface.drawText(0, 0, 1, 1, 0, "AB"); },
+      [&] { surface.drawText(0, 0, 1, 1, "AB"); },
+      [&] { surface.drawLine(0, 0, 9, 9, 0); },
+      [&] { surface.drawLine(0, 0, 9, 9); },
+      [&] { surface.drawBox(0, 0, 9, 9, 0); },
+      [&] { surface.drawBox(0, 0, 9, 9); },
+      [&] { surface.fillBox(0, 0, 9, 9, 0); },
+      [&] { surface.floodFill(5, 5, 0, 4); },
+      [&] { surface.plotPoint(1, 1, 0); },
+      [&] { surface.clearWindow(); },
+      [&] { surface.showImage(image, -500, -300); },
+      [&] { surface.loadImage(image, "nothing"); },
   };
   surface.setColours(2, 0, 0);  // clearWindow would show
   const auto before = snapshot(surface);

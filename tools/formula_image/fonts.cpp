@@ -5,9 +5,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <strings.h>
 #include <cstdio>
 #include <optional>
-#include <strings.h>
 
 namespace toneria::formula {
 namespace {
@@ -72,7 +72,7 @@ bool isJapanese(char32_t c) {
 
 }  // namespace
 
-FontSet::FontSet() {
+FontSet::FontSet(ItalicSource italics) {
   if (!FcInit()) throw std::runtime_error("fontconfig cannot be initialised");
   const FontFile mincho = requireFont("IPAMincho", "IPAMincho", "fonts-ipafont-mincho");
   const FontFile serif = requireFont("DejaVu Serif", "DejaVu Serif", "fonts-dejavu-core");
@@ -82,21 +82,27 @@ FontSet::FontSet() {
   try {
     mincho_ = openFace(library_, mincho);
     serif_ = openFace(library_, serif);
-    if (italic && italic->italic) serifItalic_ = openFace(library_, *italic);
+    if (italics == ItalicSource::ItalicFace && italic && italic->italic) {
+      serifItalic_ = openFace(library_, *italic);
+    }
   } catch (...) {
     FT_Done_FreeType(library_);
     throw;
   }
 }
 
-FontSet::~FontSet() { FT_Done_FreeType(library_); }
+FontSet::~FontSet() {
+  FT_Done_FreeType(library_);
+}
 
-FaceChoice FontSet::faceFor(char32_t codePoint, Slant slant) const {
+FaceChoice FontSet::faceFor(char32_t codePoint, Slant slant, FacePreference preference) const {
   FaceChoice latin{serif_, false};
-  if (slant == Slant::Italic) latin = serifItalic_ != nullptr ? FaceChoice{serifItalic_, false} : FaceChoice{serif_, true};
+  if (slant == Slant::Italic)
+    latin = serifItalic_ != nullptr ? FaceChoice{serifItalic_, false} : FaceChoice{serif_, true};
   const FaceChoice japanese{mincho_, false};
-  const FaceChoice preferred = isJapanese(codePoint) ? japanese : latin;
-  const FaceChoice other = isJapanese(codePoint) ? latin : japanese;
+  const bool mincho = preference == FacePreference::Mincho || isJapanese(codePoint);
+  const FaceChoice preferred = mincho ? japanese : latin;
+  const FaceChoice other = mincho ? latin : japanese;
   if (FT_Get_Char_Index(preferred.face, codePoint) != 0) return preferred;
   if (FT_Get_Char_Index(other.face, codePoint) != 0) return other;
   char hex[16];

@@ -6,10 +6,9 @@
 namespace toneria::formula {
 namespace {
 
-constexpr double kLabelSize = 24;     // Mincho captions at the left of each frame
-constexpr double kFormulaSize = 22;   // the main formula lines and the root fractions
-constexpr double kNoteSize = 20;      // explanations beside and below the formulas
-constexpr double kFactorSize = 19;    // the factor names under the first formula
+constexpr double kLabelSize = 22;    // Mincho captions at the left of the frames
+constexpr double kFormulaSize = 21;  // formula lines and root fractions
+constexpr double kNoteSize = 20;     // explanations beside and below the formulas, the legend
 
 constexpr Frame kFrames[] = {
     {56, 59, 932, 239},   // bond strength of the resin
@@ -41,7 +40,11 @@ constexpr Piece kBondFactorNames[] = {
 };
 constexpr Piece kBondStress[] = {
     {.text = "τa= 10", .at = 351},
-    {.kind = PieceKind::RootFraction, .text = "Fc", .denominator = "21", .anchor = Anchor::AfterPrevious, .at = 4},
+    {.kind = PieceKind::RootFraction,
+     .text = "Fc",
+     .denominator = "21",
+     .anchor = Anchor::AfterPrevious,
+     .at = 6},
 };
 constexpr Piece kBondEffectiveLength[] = {{.text = "Le=L-d ： 有効長=穿孔長-材径", .at = 567}};
 
@@ -49,11 +52,22 @@ constexpr Piece kBondEffectiveLength[] = {{.text = "Le=L-d ： 有効長=穿孔�
 constexpr Piece kConeLabel[] = {{.text = "ｺﾝｸﾘｰﾄ破壊強度", .at = 80}};
 constexpr Piece kConeFormula[] = {
     {.text = "Pa2 =", .at = 281},
-    {.kind = PieceKind::RootFraction, .text = "Fc", .denominator = "21", .anchor = Anchor::AfterPrevious, .at = 6},
+    {.kind = PieceKind::RootFraction,
+     .text = "Fc",
+     .denominator = "21",
+     .anchor = Anchor::AfterPrevious,
+     .at = 6},
     {.text = "× Ac × φ1", .anchor = Anchor::AfterPrevious, .at = 8},
 };
-constexpr Piece kConeArea[] = {{.text = "Ac=π×Le(Le+D)： 有効水平投影面積(mm²)", .at = 436}};
-constexpr Piece kConeEffectiveLength[] = {{.text = "Le=L-d ：(有効長)", .at = 509}};
+// The formula part is set a size larger than its explanation, as in the formulas above it.
+constexpr Piece kConeArea[] = {
+    {.text = "Ac=π×Le(Le+D)", .at = 436, .pixelSize = 22.5},
+    {.text = "： 有効水平投影面積(mm²)", .anchor = Anchor::AfterPrevious, .at = 7},
+};
+constexpr Piece kConeEffectiveLength[] = {
+    {.text = "Le=L-d", .at = 509},
+    {.text = "：(有効長)", .anchor = Anchor::AfterPrevious, .at = 12, .faces = FacePreference::Mincho},
+};
 
 // Reduction coefficient: one symbol before two stacked values.
 constexpr Piece kReductionLabel[] = {{.text = "低減係数", .at = 94}};
@@ -73,26 +87,30 @@ constexpr Piece kLegend[] = {
 constexpr Row kRows[] = {
     {127, 147, RowFit::InkExtent, kLabelSize, kBondLabel},
     {83, 103, RowFit::InkExtent, kFormulaSize, kBondFormula},
-    {110, 131, RowFit::InkExtent, kFactorSize, kBondFactorNames, kBondFormulaRow},
+    {110, 131, RowFit::InkExtent, 22, kBondFactorNames, kBondFormulaRow},
     {166, 213, RowFit::InkExtent, kFormulaSize, kBondStress},
     {187, 205, RowFit::InkExtent, kNoteSize, kBondEffectiveLength},
 
-    {334, 352, RowFit::InkExtent, kLabelSize, kConeLabel},
+    {334, 352, RowFit::InkExtent, 20, kConeLabel},
     {288, 335, RowFit::InkExtent, kFormulaSize, kConeFormula},
     {353, 377, RowFit::InkExtent, kNoteSize, kConeArea},
     {411, 429, RowFit::InkExtent, kNoteSize, kConeEffectiveLength},
 
     {518, 538, RowFit::InkExtent, kLabelSize, kReductionLabel},
     {517, 560, RowFit::CentredIn, kFormulaSize, kReductionSymbol},
-    {517, 537, RowFit::InkExtent, kNoteSize, kLongTermValue},
-    {540, 560, RowFit::InkExtent, kNoteSize, kShortTermValue},
+    {517, 537, RowFit::InkExtent, kLabelSize, kLongTermValue},
+    {540, 560, RowFit::InkExtent, kLabelSize, kShortTermValue},
 
     {632, 650, RowFit::InkExtent, kNoteSize, kLegend},
 };
 
 }  // namespace
 
-std::span<const Frame> sheetFrames() { return kFrames; }
-std::span<const Row> sheetRows() { return kRows; }
+std::span<const Frame> sheetFrames() {
+  return kFrames;
+}
+std::span<const Row> sheetRows() {
+  return kRows;
+}
 
 }  // namespace toneria::formula

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "fonts.h"
+
 namespace toneria::formula {
 
 inline constexpr int kSheetWidth = 1000;
@@ -36,6 +38,8 @@ struct Piece {
   std::string_view denominator = {};  // root fraction only
   Anchor anchor = Anchor::InkLeft;
   int at = 0;
+  double pixelSize = 0;  // 0: the row's size
+  FacePreference faces = FacePreference::ByCharacter;
 };
 
 enum class RowFit {

@@ -12,65 +12,74 @@
 namespace toneria::formula {
 namespace {
 
-// Geometry of the root fraction, in pixels.
-constexpr int kFractionGap = 3;        // between the bar and each storey
-constexpr int kBarOverhang = 2;        // bar beyond the wider storey on both sides
-constexpr int kVinculumGap = 4;        // between the numerator's ink and the root's overbar
-constexpr int kVinculumOverhang = 1;   // overbar beyond the fraction bar on the right
-constexpr int kRootFoot = 2;           // how far the root's point reaches below the denominator
-constexpr double kRootSlope = 0.30;    // horizontal run of the long stroke per pixel of its height
+// Geometry of the root fraction, in pixels unless said otherwise.
+constexpr int kFractionGap = 3;       // blank rows between the bar and each storey
+constexpr int kBarOverhang = 2;       // bar beyond the wider storey on both sides
+constexpr int kVinculumGap = 3;       // blank rows between the numerator and the root's overbar
+constexpr int kVinculumOverhang = 1;  // overbar beyond the fraction bar on the right
+constexpr int kRootFoot = 2;          // how far the root's point reaches below the denominator
+constexpr int kCornerGap = 2;         // between the root's corner and the fraction bar
+constexpr double kRootSlope = 0.30;   // run of the long stroke per pixel of its rise
+// The short thick stroke of the sign: its width as a share of the long stroke's run, and the height
+// of its top as a share of the whole rise. A small tick leads into it from the left.
+constexpr double kHookReach = 0.42;
+constexpr double kHookLevel = 0.45;
 constexpr double kThinStroke = 1.1;
 constexpr double kThickStroke = 2.2;
 
-int floorHalf(int twice) { return twice >= 0 ? twice / 2 : -((-twice + 1) / 2); }
+int floorHalf(int twice) {
+  return twice >= 0 ? twice / 2 : -((-twice + 1) / 2);
+}
 
-InkBox inkOf(const Sprite& sprite) { return sprite.inkBox(); }
-
-// Origin at the pen start on the baseline, like a text sprite; the fraction bar sits on the maths
-// axis of the serif face (the middle of "="), so it lines up with the "=" before it.
+// Origin at the pen start on the baseline, like a text sprite, and the ink starts at the origin. The
+// fraction bar sits on the maths axis of the serif face (the middle of "="), so it lines up with an
+// "=" before it.
 Sprite renderRootFraction(const FontSet& fonts, const Piece& piece, double pixelSize) {
   const Sprite numerator = renderText(fonts, piece.text, pixelSize, Slant::Italic);
   const Sprite denominator = renderText(fonts, piece.denominator, pixelSize);
-  const InkBox equals = inkOf(renderText(fonts, "=", pixelSize));
-  const InkBox num = inkOf(numerator);
-  const InkBox den = inkOf(denominator);
+  const InkBox equals = renderText(fonts, "=", pixelSize).inkBox();
+  const InkBox num = numerator.inkBox();
+  const InkBox den = denominator.inkBox();
 
   const int barY = floorHalf(equals.top + equals.bottom);
-  const int fractionWidth = std::max(num.width(), den.width()) + 2 * kBarOverhang;
-  const int rootTop = barY - kFractionGap - num.height() - kVinculumGap;
-  const int rootBottom = barY + kFractionGap + den.height() + kRootFoot;
+  const int numBottom = barY - kFractionGap - 1;
+  const int denTop = barY + kFractionGap + 1;
+  const int rootTop = numBottom - num.height() + 1 - kVinculumGap - 1;
+  const int rootBottom = denTop + den.height() - 1 + kRootFoot;
   const double rise = rootBottom + 1 - rootTop;
   const double run = rise * kRootSlope;
 
-  // The hook starts at x = 0 so that the figure's ink begins at its origin.
-  const double bottomX = run * 0.42;
-  const double cornerX = bottomX + run;
-  const int barLeft = static_cast<int>(std::ceil(cornerX)) + 2;
-  const int barRight = barLeft + fractionWidth - 1;
+  const double footX = run * kHookReach;
+  const double cornerX = footX + run;
+  const int barLeft = static_cast<int>(std::ceil(cornerX)) + kCornerGap;
+  const int barRight = barLeft + std::max(num.width(), den.width()) + 2 * kBarOverhang - 1;
 
   Sprite out;
   mergeInto(out, solidBox(barLeft, barY, barRight, barY), 0, 0);
-  const int numX = floorHalf(barLeft + barRight - num.left - num.right);
-  mergeInto(out, numerator, numX, barY - kFractionGap - 1 - num.bottom);
-  const int denX = floorHalf(barLeft + barRight - den.left - den.right);
-  mergeInto(out, denominator, denX, barY + kFractionGap + 1 - den.top);
+  mergeInto(out, numerator, floorHalf(barLeft + barRight - num.left - num.right), numBottom - num.bottom);
+  mergeInto(out, denominator, floorHalf(barLeft + barRight - den.left - den.right), denTop - den.top);
 
-  const double hookY = rootBottom + 1 - rise * 0.45;
+  const double hookTopY = rootBottom + 1 - rise * kHookLevel - 0.6;
+  const double hookTopX = footX * 0.45;
   const double footY = rootBottom + 0.5;
-  const double topY = rootTop + 0.5;
-  mergeInto(out, strokeSegment(0.6, hookY + 1.6, bottomX * 0.45, hookY - 0.6, kThinStroke), 0, 0);
-  mergeInto(out, strokeSegment(bottomX * 0.45, hookY - 0.6, bottomX, footY - 0.4, kThickStroke), 0, 0);
-  mergeInto(out, strokeSegment(bottomX, footY, cornerX, topY, kThinStroke), 0, 0);
-  mergeInto(out, solidBox(static_cast<int>(std::floor(cornerX)), rootTop, barRight + kVinculumOverhang, rootTop), 0, 0);
+  mergeInto(out, strokeSegment(kThinStroke / 2, hookTopY + 2.2, hookTopX, hookTopY, kThinStroke), 0, 0);
+  mergeInto(out, strokeSegment(hookTopX, hookTopY, footX, footY - 0.4, kThickStroke), 0, 0);
+  mergeInto(out, strokeSegment(footX, footY, cornerX, rootTop + 0.5, kThinStroke), 0, 0);
+  mergeInto(out,
+            solidBox(static_cast<int>(std::floor(cornerX)), rootTop, barRight + kVinculumOverhang, rootTop),
+            0, 0);
   return out;
 }
 
-Sprite renderPiece(const FontSet& fonts, const Piece& piece, double pixelSize) {
-  if (piece.kind == PieceKind::RootFraction) return renderRootFraction(fonts, piece, pixelSize);
-  return renderText(fonts, piece.text, pixelSize);
+Sprite renderPiece(const FontSet& fonts, const Piece& piece, double rowSize) {
+  const double size = piece.pixelSize > 0 ? piece.pixelSize : rowSize;
+  if (piece.kind == PieceKind::RootFraction) return renderRootFraction(fonts, piece, size);
+  return renderText(fonts, piece.text, size, Slant::Upright, piece.faces);
 }
 
-int centreTwice(const InkBox& box) { return box.left + box.right; }
+int centreTwice(const InkBox& box) {
+  return box.left + box.right;
+}
 
 PlacedRow placeRow(const FontSet& fonts, const Row& row, const std::vector<PlacedRow>& placed) {
   PlacedRow out;

@@ -32,9 +32,10 @@ class SheetLayoutTest : public testing::Test {
 
   static std::string describe(const PlacedRow& row) {
     const InkBox& ink = row.ink;
-    return "row \"" + std::string(row.row->pieces.front().text) + "\" ink x " + std::to_string(ink.left) + "-" +
-           std::to_string(ink.right) + " y " + std::to_string(ink.top) + "-" + std::to_string(ink.bottom) +
-           ", table y " + std::to_string(row.row->inkTop) + "-" + std::to_string(row.row->inkBottom);
+    return "row \"" + std::string(row.row->pieces.front().text) + "\" ink x " + std::to_string(ink.left) +
+           "-" + std::to_string(ink.right) + " y " + std::to_string(ink.top) + "-" +
+           std::to_string(ink.bottom) + ", table y " + std::to_string(row.row->inkTop) + "-" +
+           std::to_string(row.row->inkBottom);
   }
 
   static inline std::unique_ptr<FontSet> fonts_;
@@ -57,19 +58,37 @@ TEST_F(SheetLayoutTest, EveryRowFillsOrCentresOnItsVerticalExtent) {
   }
 }
 
-TEST_F(SheetLayoutTest, LeftAnchoredPiecesStartWhereTheTableSays) {
+// The canvas must show each piece's ink exactly where the layout measured it, and every piece that
+// is anchored at its left edge must start on the column the table gives.
+TEST_F(SheetLayoutTest, CanvasInkMatchesThePlacedPieces) {
+  const GreyCanvas canvas = renderSheet(*fonts_);
   for (const PlacedRow& row : rows_) {
     for (std::size_t i = 0; i < row.pieces.size(); ++i) {
-      if (row.row->pieces[i].anchor != Anchor::InkLeft) continue;
-      EXPECT_EQ(row.pieces[i].ink.left, row.row->pieces[i].at) << describe(row) << ", piece " << i;
+      const InkBox& ink = row.pieces[i].ink;
+      InkBox seen;
+      for (int y = ink.top - 1; y <= ink.bottom + 1; ++y) {
+        for (int x = ink.left - 1; x <= ink.right + 1; ++x) {
+          if (canvas.at(x, y) != 255) seen = seen.unitedWith(InkBox{x, y, x, y});
+        }
+      }
+      const std::string where = describe(row) + ", piece " + std::to_string(i);
+      EXPECT_EQ(seen.left, ink.left) << where;
+      EXPECT_EQ(seen.top, ink.top) << where;
+      EXPECT_EQ(seen.right, ink.right) << where;
+      EXPECT_EQ(seen.bottom, ink.bottom) << where;
+      if (row.row->pieces[i].anchor == Anchor::InkLeft) {
+        EXPECT_EQ(ink.left, row.row->pieces[i].at) << where;
+      }
     }
   }
 }
 
-TEST_F(SheetLayoutTest, TheBondFormulaEndsAtItsLastFactor) {
+TEST_F(SheetLayoutTest, TheBondFormulaSpreadsToItsLastFactor) {
+  // Only the factors' left edges are fixed; the end depends on how wide the serif face draws "φ1".
+  constexpr int kEndTolerance = 6;
   const PlacedRow& formula = rows_.at(1);
   ASSERT_EQ(formula.row->pieces.front().text, "Pa1 =");
-  EXPECT_NEAR(formula.ink.right, 839, kTolerance) << describe(formula);
+  EXPECT_NEAR(formula.ink.right, 839, kEndTolerance) << describe(formula);
 }
 
 TEST_F(SheetLayoutTest, NoTwoPiecesTouch) {

@@ -12,9 +12,9 @@
 namespace toneria::formula {
 namespace {
 
-// Light hinting snaps only vertical metrics, which keeps horizontal strokes crisp without disturbing
-// the fractional horizontal placement.
-constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT;
+// Unhinted outlines scale smoothly with the pixel size, so a row's ink height can be matched to the
+// pixel, and the result does not hang on the version of FreeType's hinting engines.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING;
 
 std::vector<char32_t> decodeUtf8(std::string_view text) {
   std::vector<char32_t> out;
@@ -63,14 +63,15 @@ Sprite fromBitmap(const FT_Bitmap& bitmap, int left, int top) {
 
 }  // namespace
 
-Sprite renderText(const FontSet& fonts, std::string_view utf8, double pixelSize, Slant slant) {
+Sprite renderText(const FontSet& fonts, std::string_view utf8, double pixelSize, Slant slant,
+                  FacePreference faces) {
   Sprite out;
   const auto charSize = static_cast<FT_F26Dot6>(pixelSize * 64 + 0.5);
   FT_Pos pen = 0;
   FT_Face previousFace = nullptr;
   FT_UInt previousGlyph = 0;
   for (char32_t c : decodeUtf8(utf8)) {
-    const FaceChoice choice = fonts.faceFor(c, slant);
+    const FaceChoice choice = fonts.faceFor(c, slant, faces);
     FT_Face face = choice.face;
     check(FT_Set_Char_Size(face, 0, charSize, 72, 72), "set the character size");
     const FT_UInt glyph = FT_Get_Char_Index(face, c);
@@ -84,7 +85,9 @@ Sprite renderText(const FontSet& fonts, std::string_view utf8, double pixelSize,
     if (choice.synthesiseOblique) FT_GlyphSlot_Oblique(slot);
     FT_Outline_Translate(&slot->outline, pen & 63, 0);
     check(FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL), "render a glyph");
-    mergeInto(out, fromBitmap(slot->bitmap, static_cast<int>(pen >> 6) + slot->bitmap_left, -slot->bitmap_top), 0, 0);
+    mergeInto(out,
+              fromBitmap(slot->bitmap, static_cast<int>(pen >> 6) + slot->bitmap_left, -slot->bitmap_top), 0,
+              0);
     pen += slot->linearHoriAdvance >> 10;  // 16.16 to 26.6
     previousFace = face;
     previousGlyph = glyph;

@@ -10,6 +10,7 @@ namespace toneria::formula {
 
 // Origin: the pen position where the text starts, on the baseline. Throws std::runtime_error on an
 // invalid UTF-8 sequence or a FreeType failure.
-Sprite renderText(const FontSet& fonts, std::string_view utf8, double pixelSize, Slant slant = Slant::Upright);
+Sprite renderText(const FontSet& fonts, std::string_view utf8, double pixelSize, Slant slant = Slant::Upright,
+                  FacePreference faces = FacePreference::ByCharacter);
 
 }  // namespace toneria::formula

@@ -1,0 +1,87 @@
+# Shared by the end-to-end tests: a private Xvfb with openbox, the calculator's window found by its
+# pid, and screenshots of its client area compared with what the replay tool renders.
+set -euo pipefail
+
+E2E_OUT=${E2E_OUT:-$(mktemp -d /tmp/toneria-e2e.XXXXXX)}
+mkdir -p "$E2E_OUT"
+XVFB_PID=""
+WM_PID=""
+
+start_display() {
+  local dpi=${1:-96}
+  local fdfile="$E2E_OUT/display"
+  : >"$fdfile"
+  exec 9>"$fdfile"
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  exec 9>&-
+  for _ in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.05
+  done
+  [ -s "$fdfile" ] || { echo "Xvfb did not start"; cat "$E2E_OUT/xvfb.log"; exit 1; }
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  openbox >"$E2E_OUT/openbox.log" 2>&1 &
+  WM_PID=$!
+  sleep 0.5
+  trap stop_display EXIT
+}
+
+stop_display() {
+  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+}
+
+# start_app BINARY: sets APP_PID and WID.
+start_app() {
+  "$1" >"$E2E_OUT/app.log" 2>&1 &
+  APP_PID=$!
+  WID=""
+  for _ in $(seq 100); do
+    WID=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | tail -n1 || true)
+    [ -n "$WID" ] && break
+    sleep 0.05
+  done
+  [ -n "$WID" ] || { echo "no window for pid $APP_PID"; cat "$E2E_OUT/app.log"; exit 1; }
+  xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || true
+  sleep 0.5
+}
+
+# wait_exit SECONDS: waits for the app to end; sets APP_RC to its exit code, or "timeout".
+wait_exit() {
+  APP_RC=timeout
+  for _ in $(seq $(($1 * 20))); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      APP_RC=0
+      wait "$APP_PID" || APP_RC=$?
+      APP_PID=""
+      return
+    fi
+    sleep 0.05
+  done
+}
+
+# capture NAME [SCALE]: the surface part of the client area as $E2E_OUT/NAME.real.png, at surface size.
+capture() {
+  local scale=${2:-1}
+  import -window "$WID" "PNG24:$E2E_OUT/$1.full.png"
+  convert "$E2E_OUT/$1.full.png" -crop "$((1000 * scale))x$((680 * scale))+0+0" +repage \
+    -sample 1000x680 "PNG24:$E2E_OUT/$1.real.png"
+}
+
+# expect_same NAME SCRIPT_SO_FAR REPLAY: renders the script headless and compares pixel for pixel.
+expect_same() {
+  local name=$1 script=$2 replay=$3
+  printf '%s\nshot %s\n' "$script" "$E2E_OUT/$name.replay.png" >"$E2E_OUT/$name.replay"
+  "$replay" "$E2E_OUT/$name.replay" >/dev/null
+  local diff
+  diff=$(compare -metric AE "$E2E_OUT/$name.real.png" "$E2E_OUT/$name.replay.png" "$E2E_OUT/$name.diff.png" 2>&1 || true)
+  if [ "$diff" != "0" ]; then
+    echo "step '$name': the real window differs from the replay in $diff pixels"
+    echo "  real:   $E2E_OUT/$name.real.png"
+    echo "  replay: $E2E_OUT/$name.replay.png"
+    echo "  diff:   $E2E_OUT/$name.diff.png"
+    return 1
+  fi
+}

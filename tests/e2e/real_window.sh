@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The real calculator in a real X server, driven through XTEST: every step's window must show exactly
+# what the replay tool renders for the same inputs, and the program must end cleanly.
+# Usage: real_window.sh TONERIA_ANCHOR TONERIA_REPLAY
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/lib.sh"
+app=$1
+replay=$2
+start_display 96
+start_app "$app"
+
+caption=$(xprop -id "$WID" _NET_WM_NAME | sed 's/.*= //')
+[ "$caption" = '"ﾄﾈﾘｱｱﾝｶｰ"' ] || { echo "caption is $caption"; exit 1; }
+
+failed=0
+script=""
+step() {  # step NAME "REPLAY LINES" XDOTOOL-ARGS...
+  local name=$1 lines=$2
+  shift 2
+  [ $# -gt 0 ] && xdotool "$@"
+  script+=$'\n'"$lines"
+  sleep 0.4
+  capture "$name"
+  expect_same "$name" "$script" "$replay" || failed=1
+}
+
+step start ""
+step fc-plus "click 880 105" mousemove --window "$WID" 880 105 click 1
+step m20 "click 580 480" mousemove --window "$WID" 580 480 click 1
+step right "key right" key Right
+step scale-250 "click 350 630" mousemove --window "$WID" 350 630 click 1
+step gap "click 580 339" mousemove --window "$WID" 580 339 click 1
+step up "key up" key Up
+step help "key f1" key F1
+step about "key ctrl+l" key ctrl+l
+step from-about "key ctrl+l" key ctrl+l
+step formula "key f2" key F2
+step from-formula "click 500 30" mousemove --window "$WID" 500 30 click 1
+step help2 "key f1" key F1
+step from-help "click 400 50" mousemove --window "$WID" 400 50 click 1
+
+xdotool key ctrl+c
+sleep 0.4
+capture notice
+expect_same notice "$script"$'\n'"key ctrl+c" "$replay" || failed=1
+xdotool key a
+wait_exit 5
+[ "$APP_RC" = "0" ] || { echo "after Ctrl+C and a key the program ended with $APP_RC"; failed=1; }
+
+# Closing the window from the window manager ends the program with exit code 0.
+start_app "$app"
+xdotool key alt+F4
+wait_exit 5
+[ "$APP_RC" = "0" ] || { echo "closing the window ended the program with $APP_RC"; failed=1; }
+
+exit $failed

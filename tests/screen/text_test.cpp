@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "screen/cp932.h"
+#include "screen/glyph_source.h"
+#include "screen/png_writer.h"
+#include "screen/surface.h"
+#include "surface_test_support.h"
+
+namespace toneria {
+namespace {
+
+using testing::PixelSet;
+using testing::pixelsNot;
+using testing::sharedGlyphs;
+using testing::snapshot;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+struct Scale {
+  int sx, sy;
+};
+constexpr Scale kScales[] = {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {4, 4}, {1, 3}};
+
+PixelSet inkOf(std::string_view utf8, Scale scale, int x, int y, int width = 200, int height = 100) {
+  Surface surface(width, height);
+  surface.setGlyphSource(&sharedGlyphs());
+  surface.drawText(static_cast<float>(x), static_cast<float>(y), scale.sx, scale.sy, 0, utf8ToCp932(utf8));
+  return pixelsNot(surface, kWhite);
+}
+
+TEST(GlyphSource, FindsIpaMinchoThroughFontconfig) {
+  EXPECT_TRUE(isMinchoFamily(sharedGlyphs().family())) << sharedGlyphs().family();
+  EXPECT_TRUE(std::filesystem::exists(sharedGlyphs().fontFile()));
+}
+
+TEST(GlyphSource, RecognisesMinchoFamilies) {
+  for (const char* yes : {"IPAMincho", "IPA明朝", "ＭＳ 明朝", "IPAexMincho", "Noto Serif CJK JP Mincho"}) {
+    EXPECT_TRUE(isMinchoFamily(yes)) << yes;
+  }
+  for (const char* no : {"DejaVu Sans", "IPAGothic", "IPAゴシック", ""})
+    EXPECT_FALSE(isMinchoFamily(no)) << no;
+}
+
+// fontconfig answers a request for a missing family with a fallback face; that must not pass.
+TEST(GlyphSource, MachineWithoutMinchoGivesAClearError) {
+  const std::string dir = ::testing::TempDir() + "/no-mincho-fonts";
+  std::filesystem::create_directories(dir);
+  const std::string config = dir + "/fonts.conf";
+  {
+    std::FILE* file = std::fopen(config.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fprintf(
+        file,
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+        "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<cachedir>%s/cache</cachedir>\n</fontconfig>\n",
+        dir.c_str());
+    std::fclose(file);
+  }
+  try {
+    GlyphSource::loadWithConfig(config);
+    FAIL() << "a source without Mincho was accepted";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("no Mincho font found"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("fonts-ipafont-mincho"), std::string::npos) << error.what();
+  }
+  EXPECT_THROW(GlyphSource::fromFile(dir + "/missing.ttf"), std::runtime_error);
+}
+
+// Single-byte characters take one cell of 10*sx by 20*sy, double-byte ones two; nothing of a glyph
+// falls outside its cells, and each glyph is big enough to be the real one.
+TEST(Text, InkStaysInsideItsCellsAtEveryScale) {
+  const struct {
+    const char* utf8;
+    int cells;
+  } chars[] = {{"W", 1}, {"g", 1}, {"|", 1}, {"ﾎ", 1}, {"ﾞ", 1}, {"■", 2}, {"【", 2}, {"①", 2}, {"引", 2}};
+  for (const Scale scale : kScales) {
+    for (const auto& c : chars) {
+      SCOPED_TRACE(::testing::Message() << c.utf8 << " at " << scale.sx << "x" << scale.sy);
+      const int x = 30, y = 10;
+      const int cellRight = x + 10 * scale.sx * c.cells, cellBottom = y + 20 * scale.sy;
+      const PixelSet ink = inkOf(c.utf8, scale, x, y);
+      ASSERT_FALSE(ink.empty());
+      int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
+      for (const auto& [px, py] : ink) {
+        minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py),
+        maxY = std::max(maxY, py);
+      }
+      EXPECT_GE(minX, x);
+      EXPECT_LT(maxX, cellRight);
+      EXPECT_GE(minY, y);
+      EXPECT_LT(maxY, cellBottom);
+    }
+  }
+  // The square box fills most of its two cells: the em really is the full-width cell.
+  const PixelSet box = inkOf("■", {2, 2}, 0, 0);
+  EXPECT_GT(box.size(), static_cast<std::size_t>(0.4 * 40 * 40));
+}
+
+// A text is its characters placed cell by cell: fixed pitch whatever the face's advances say.
+TEST(Text, CharactersSitOnTheCellGrid) {
+  for (const Scale scale : kScales) {
+    SCOPED_TRACE(::testing::Message() << scale.sx << "x" << scale.sy);
+    const int cell = 10 * scale.sx;
+    PixelSet expected;
+    int x = 3;
+    for (const char* c : {"A", "ﾎ", "ﾞ", "明", "i", "①", "W"}) {
+      const PixelSet one = inkOf(c, scale, x, 5, 400, 100);
+      expected.insert(one.begin(), one.end());
+      x += cell * (utf8ToCp932(c).size() == 2 ? 2 : 1);
+    }
+    EXPECT_EQ(inkOf("Aﾎﾞ明i①W", scale, 3, 5, 400, 100), expected);
+  }
+}
+
+TEST(Text, RoundsItsPositionLikeEveryOtherCall) {
+  EXPECT_EQ(inkOf("AB", {1, 1}, 11, 7), [] {
+    Surface surface(200, 100);
+    surface.setGlyphSource(&sharedGlyphs());
+    surface.drawText(10.5f, 6.6f, 1, 1, 0, "AB");
+    return pixelsNot(surface, kWhite);
+  }());
+}
+
+// Only glyph pixels are written: the background shows between them, and a second drawing of the
+// same text changes nothing.
+TEST(Text, TransparentAndIdempotent) {
+  const std::string text = utf8ToCp932("トネリア 74.24 ﾎﾞﾙﾄ");
+  for (const Scale scale : kScales) {
+    SCOPED_TRACE(::testing::Message() << scale.sx << "x" << scale.sy);
+    Surface plain(700, 100);
+    plain.setGlyphSource(&sharedGlyphs());
+    plain.drawText(5, 5, scale.sx, scale.sy, 4, text);
+    const PixelSet ink = pixelsNot(plain, kWhite);
+
+    Surface striped(700, 100);
+    striped.setGlyphSource(&sharedGlyphs());
+    for (int x = 0; x < 700; x += 3) striped.drawLine(x, 0, x + 60, 99, x % 16 == 4 ? 5 : x % 16);
+    const auto before = snapshot(striped);
+    striped.drawText(5, 5, scale.sx, scale.sy, 4, text);
+    const auto once = snapshot(striped);
+    striped.drawText(5, 5, scale.sx, scale.sy, 4, text);
+    EXPECT_EQ(snapshot(striped), once);
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 700; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * 700 + x;
+        ASSERT_EQ(once[at], ink.count({x, y}) ? colourRgb(4) : before[at]) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Text, ForegroundColourAndFaultyCalls) {
+  Surface surface(100, 40);
+  surface.setGlyphSource(&sharedGlyphs());
+  surface.setColours(15, 3, 0);
+  surface.drawText(0, 0, 1, 1, "X");
+  EXPECT_FALSE(pixelsNot(surface, kWhite).empty());
+  for (const auto& [x, y] : pixelsNot(surface, kWhite)) EXPECT_EQ(surface.pixel(x, y), colourRgb(3));
+
+  EXPECT_THROW(surface.drawText(0, 0, 0, 1, 0, "X"), std::out_of_range);
+  EXPECT_THROW(surface.drawText(0, 0, 1, 5, 0, "X"), std::out_of_range);
+  Surface bare(10, 10);
+  EXPECT_THROW(bare.drawText(0, 0, 1, 1, 0, "X"), std::logic_error);
+}
+
+// Bytes without a character (a cut-off lead byte, an unassigned code) leave their cell empty and
+// keep the cells after them in place.
+TEST(Text, BytesWithoutCharacterLeaveTheirCellEmpty) {
+  const PixelSet expected = inkOf("A", {1, 1}, 20, 0);
+  Surface surface(200, 40);
+  surface.setGlyphSource(&sharedGlyphs());
+  surface.drawText(0, 0, 1, 1, 0,
+                   "\xA0\x01"
+                   "A\x83");
+  EXPECT_EQ(pixelsNot(surface, kWhite), expected);
+}
+
+bool readPng(const std::string& path, std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  pixels.clear();
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    pixels.push_back(static_cast<std::uint32_t>(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+  }
+  return true;
+}
+
+// The sheet is also the picture to look at when the glyphs are in doubt: the test prints its path.
+TEST(Text, SampleSheetWritesAndReadsBackAsPng) {
+  Surface surface(1000, 300);
+  surface.setGlyphSource(&sharedGlyphs());
+  surface.drawText(10, 10, 2, 1, 0, utf8ToCp932("トネリアアンカーの引張強度"));
+  surface.drawText(10, 40, 1, 1, 2, utf8ToCp932("F1=【 ＨＥＬＰ 】 Pa1= 74.24kN ﾄﾈﾘｱｱﾝｶｰ"));
+  surface.drawText(10, 70, 3, 3, 4, utf8ToCp932(" 74.24"));
+  surface.drawText(10, 140, 2, 2, 8, utf8ToCp932("ﾎﾞﾙﾄ ① ② ⑥ 前画面に戻る"));
+  surface.drawText(10, 190, 4, 4, 0, utf8ToCp932("M16 明朝"));
+  surface.drawBox(10, 10, 269, 29, 14);
+  const std::string path = ::testing::TempDir() + "/screen-text-sample.png";
+  writePng(path, surface.pixels(), surface.width(), surface.height());
+  std::printf("sample text sheet: %s\n", path.c_str());
+  std::vector<std::uint32_t> back;
+  int width = 0, height = 0;
+  ASSERT_TRUE(readPng(path, back, width, height));
+  EXPECT_EQ(width, 1000);
+  EXPECT_EQ(height, 300);
+  EXPECT_EQ(back, snapshot(surface));
+  EXPECT_THROW(writePng("/nonexistent-dir/x.png", surface.pixels(), 10, 10), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace toneria
