@@ -38,9 +38,11 @@ enum PanelSlot { kNameSlot, kDiameterSlot, kLengthSlot, kNoteSlot };
 constexpr LayoutItem kMaterialPanel[] = {
     box(550, 125, 970, 265, 5),
     box(552, 127, 968, 263, 5),
+    // Wiped before its frames rather than inside them: a bond line beyond 800 kN runs up through
+    // the panel's corner and would leave a pixel between the two frames.
+    fill(101, 126, 519, 189, kWhite),
     box(100, 125, 520, 190, 5),
     box(102, 127, 518, 188, 5),
-    fill(103, 128, 517, 187, kWhite),
     text(" (材料)\u3000    (穿孔径)  \u3000  (穿孔長)", 120, 130),
     slot(kNameSlot, 130, 150, 2, 2),
     slot(kDiameterSlot, 250, 150, 2, 2),

@@ -11,7 +11,8 @@ class Surface;
 class Cp932Texts;
 struct SweepResults;
 
-// Wipes the inside of the plot frame; the frame, ticks and labels around it stay.
+// Wipes the inside of the plot frame, and what a bond line beyond 800 kN left just above it; the
+// frames, ticks and labels stay.
 void clearPlotArea(Surface& surface);
 // Wipes the strip above the plot frame where the cursor label stands.
 void clearCursorStrip(Surface& surface);

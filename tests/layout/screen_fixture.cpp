@@ -81,17 +81,16 @@ ScreenTest::Pixels ScreenTest::snapshot() const {
     return false;
   };
   int differences = 0;
-  int firstX = 0, firstY = 0;
+  ::testing::Message where;
   for (int y = 0; y < surface.height(); ++y) {
     for (int x = 0; x < surface.width(); ++x) {
       if (surface.pixel(x, y) == before[static_cast<std::size_t>(y) * surface.width() + x]) continue;
       if (excepted(x, y)) continue;
-      if (differences++ == 0) firstX = x, firstY = y;
+      if (differences++ < 5) where << " (" << x << ", " << y << ") is colour " << colourAt(x, y);
     }
   }
   if (differences == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differences << " pixels differ, the first at (" << firstX << ", "
-                                       << firstY << ")";
+  return ::testing::AssertionFailure() << differences << " pixels differ:" << where << (differences > 5 ? " ..." : "");
 }
 
 }  // namespace toneria::testing

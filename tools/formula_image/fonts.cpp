@@ -97,8 +97,9 @@ FontSet::~FontSet() {
 
 FaceChoice FontSet::faceFor(char32_t codePoint, Slant slant, FacePreference preference) const {
   FaceChoice latin{serif_, false};
-  if (slant == Slant::Italic)
+  if (slant == Slant::Italic) {
     latin = serifItalic_ != nullptr ? FaceChoice{serifItalic_, false} : FaceChoice{serif_, true};
+  }
   const FaceChoice japanese{mincho_, false};
   const bool mincho = preference == FacePreference::Mincho || isJapanese(codePoint);
   const FaceChoice preferred = mincho ? japanese : latin;

@@ -6,9 +6,12 @@
 namespace toneria::formula {
 namespace {
 
-constexpr double kLabelSize = 22;    // Mincho captions at the left of the frames
-constexpr double kFormulaSize = 21;  // formula lines and root fractions
-constexpr double kNoteSize = 20;     // explanations beside and below the formulas, the legend
+constexpr double kLabelSize = 22;       // Mincho captions at the left of the frames
+constexpr double kConeLabelSize = 20;   // the longer caption with half-width katakana sits lower
+constexpr double kFormulaSize = 21;     // formula lines and root fractions
+constexpr double kFactorNameSize = 22;  // its brackets reach below the formula line's descenders
+constexpr double kValueSize = 22;       // the two stacked reduction coefficients
+constexpr double kNoteSize = 20;        // explanations beside and below the formulas, the legend
 
 constexpr Frame kFrames[] = {
     {56, 59, 932, 239},   // bond strength of the resin
@@ -30,7 +33,7 @@ constexpr Piece kBondFormula[] = {
     {.text = "×", .anchor = Anchor::BetweenNeighbours},
     {.text = "φ1", .at = 808},
 };
-constexpr int kBondFormulaRow = 1;
+constexpr int kBondFormulaRow = 1;  // index in kRows; checked below
 constexpr Piece kBondFactorNames[] = {
     {.text = "(N/mm²)", .anchor = Anchor::CentredUnder, .at = 1},
     {.text = "(円周率)", .anchor = Anchor::CentredUnder, .at = 3},
@@ -87,22 +90,23 @@ constexpr Piece kLegend[] = {
 constexpr Row kRows[] = {
     {127, 147, RowFit::InkExtent, kLabelSize, kBondLabel},
     {83, 103, RowFit::InkExtent, kFormulaSize, kBondFormula},
-    {110, 131, RowFit::InkExtent, 22, kBondFactorNames, kBondFormulaRow},
+    {110, 131, RowFit::InkExtent, kFactorNameSize, kBondFactorNames, kBondFormulaRow},
     {166, 213, RowFit::InkExtent, kFormulaSize, kBondStress},
     {187, 205, RowFit::InkExtent, kNoteSize, kBondEffectiveLength},
 
-    {334, 352, RowFit::InkExtent, 20, kConeLabel},
+    {334, 352, RowFit::InkExtent, kConeLabelSize, kConeLabel},
     {288, 335, RowFit::InkExtent, kFormulaSize, kConeFormula},
     {353, 377, RowFit::InkExtent, kNoteSize, kConeArea},
     {411, 429, RowFit::InkExtent, kNoteSize, kConeEffectiveLength},
 
     {518, 538, RowFit::InkExtent, kLabelSize, kReductionLabel},
     {517, 560, RowFit::CentredIn, kFormulaSize, kReductionSymbol},
-    {517, 537, RowFit::InkExtent, kLabelSize, kLongTermValue},
-    {540, 560, RowFit::InkExtent, kLabelSize, kShortTermValue},
+    {517, 537, RowFit::InkExtent, kValueSize, kLongTermValue},
+    {540, 560, RowFit::InkExtent, kValueSize, kShortTermValue},
 
     {632, 650, RowFit::InkExtent, kNoteSize, kLegend},
 };
+static_assert(kRows[kBondFormulaRow].pieces.data() == kBondFormula);
 
 }  // namespace
 

@@ -13,10 +13,9 @@
 namespace toneria::formula {
 namespace {
 
-template <ItalicSource kItalics>
-std::unique_ptr<FontSet> fontsOrSkipReason(std::optional<std::string>& reason) {
+std::unique_ptr<FontSet> fontsOrSkipReason(ItalicSource italics, std::optional<std::string>& reason) {
   try {
-    return std::make_unique<FontSet>(kItalics);
+    return std::make_unique<FontSet>(italics);
   } catch (const MissingFontError& e) {
     reason = e.what();
     return nullptr;
@@ -26,7 +25,7 @@ std::unique_ptr<FontSet> fontsOrSkipReason(std::optional<std::string>& reason) {
 class TextRasterTest : public testing::Test {
  protected:
   void SetUp() override {
-    fonts_ = fontsOrSkipReason<ItalicSource::ItalicFace>(missing_);
+    fonts_ = fontsOrSkipReason(ItalicSource::ItalicFace, missing_);
     if (!fonts_) GTEST_SKIP() << *missing_;
   }
   std::unique_ptr<FontSet> fonts_;
@@ -76,7 +75,7 @@ TEST_F(TextRasterTest, ItalicComesFromTheItalicFaceOrFromSlantingTheUprightOne) 
   EXPECT_FALSE(fonts_->faceFor(U'有', Slant::Italic, FacePreference::ByCharacter).synthesiseOblique);
 
   std::optional<std::string> reason;
-  const std::unique_ptr<FontSet> slanted = fontsOrSkipReason<ItalicSource::SlantedUpright>(reason);
+  const std::unique_ptr<FontSet> slanted = fontsOrSkipReason(ItalicSource::SlantedUpright, reason);
   ASSERT_TRUE(slanted);
   const FaceChoice oblique = slanted->faceFor(U'F', Slant::Italic, FacePreference::ByCharacter);
   EXPECT_EQ(styleOf(oblique), "Book");
@@ -100,17 +99,21 @@ TEST_F(TextRasterTest, ItalicComesFromTheItalicFaceOrFromSlantingTheUprightOne) 
   EXPECT_GT(stemShift(leaning), upright.inkBox().height() / 20);
 }
 
-TEST_F(TextRasterTest, MixedRunsShareOneBaselineAndAdvance) {
-  // Each part drawn alone and the two drawn as one string: the second part carries on from the pen.
-  const Sprite latin = renderText(*fonts_, "Le", 20);
+TEST_F(TextRasterTest, MixedRunsShareOneBaselineAndThePenCarriesOn) {
+  const InkBox latin = renderText(*fonts_, "Le", 20).inkBox();
+  const InkBox kanji = renderText(*fonts_, "有", 20).inkBox();
   const Sprite both = renderText(*fonts_, "Le有", 20);
-  const InkBox l = latin.inkBox();
-  const InkBox b = both.inkBox();
-  EXPECT_EQ(b.left, l.left);
-  EXPECT_GT(b.right, l.right + 12);  // the kanji follows, roughly one em wide
-  EXPECT_LT(b.top, l.top);           // and reaches above the Latin capitals...
-  EXPECT_GE(b.bottom, l.bottom);     // ...on the same baseline
-  EXPECT_LE(b.bottom, l.bottom + 3);
+  InkBox kanjiInBoth;  // the ink right of the Latin part
+  for (int y = both.top; y < both.top + both.height; ++y) {
+    for (int x = latin.right + 1; x < both.left + both.width; ++x) {
+      if (both.at(x, y) != 0) kanjiInBoth = kanjiInBoth.unitedWith(InkBox{x, y, x, y});
+    }
+  }
+  EXPECT_EQ(both.inkBox().left, latin.left);
+  EXPECT_EQ(kanjiInBoth.top, kanji.top);
+  EXPECT_EQ(kanjiInBoth.bottom, kanji.bottom);
+  EXPECT_NEAR(kanjiInBoth.width(), kanji.width(), 1);  // the pen may land between pixels
+  EXPECT_GT(kanjiInBoth.left, latin.right);            // placed after "Le", not on top of it
 }
 
 TEST_F(TextRasterTest, RefusesTextItCannotDraw) {
