@@ -1,4 +1,4 @@
-// The constant catalogue of the 20 anchor materials (spec Part 2.1): names, installation dimensions
+// The constant catalogue of the 20 anchor materials: names, installation dimensions
 // and where the material grid draws each label, plus the grid's display-only capsule labels and
 // column headers. Pure data; drawing the grid is screen's, choosing a cell is input's.
 #pragma once

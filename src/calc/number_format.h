@@ -1,4 +1,4 @@
-// The system's one rule for turning a number into text (spec Part 2.2, algorithm 4) and the
+// The system's one rule for turning a number into text, and the
 // right alignment that every displayed number goes through. Neither allocates: the results are
 // inline ShortTexts, so the screen cycle can call them freely.
 #pragma once

@@ -1,4 +1,4 @@
-// The two tensile strengths of a bonded anchor (spec Part 2.2): the sweep over hole lengths 1..420
+// The two tensile strengths of a bonded anchor: the sweep over hole lengths 1..420
 // with its cone-curve points, and the rules that turn strengths into the result texts. Pure
 // numbers: the caller draws, and learns when to draw through a SweepObserver.
 // Precision rule: every formula line is evaluated in double and rounded to float when stored.
@@ -24,13 +24,13 @@ struct StrengthInputs {
   float Y1 = 620;
 };
 
-// Steps 1, 2, 3, 5 and 6 of algorithm 1 at one hole length Lx (Pa2 already limited to >= 0).
+// The strengths at one hole length Lx (Pa2 already limited to >= 0).
 struct StepStrengths {
   float Le, tauA, Pa1, Ac, Pa2;
 };
 StepStrengths strengthsAt(const StrengthInputs& in, float Lx);
 
-// Algorithm 2: P in N cut off to hundredths of a kN, text "wwW.hh" (" 74.24"), and the kN
+// P in N cut off to hundredths of a kN, text "wwW.hh" (" 74.24"), and the kN
 // number read back from that text.
 struct FormattedStrength {
   ShortText<6> text;
@@ -38,7 +38,7 @@ struct FormattedStrength {
 };
 FormattedStrength formatStrength(float P);
 
-// Algorithm 3: kN * factor rounded half away from zero, right-aligned in 3 (" 30").
+// kN * factor rounded half away from zero, right-aligned in 3 (" 30").
 ShortText<3> allowableText(float kN, float factor);
 
 inline constexpr int kConePoints = 419;
@@ -65,7 +65,7 @@ class SweepObserver {
   virtual void conePoint(float x, float y) = 0;        // each plotted point, in order
 };
 
-// Algorithm 1 in its exact order, then the bond line end and the four allowable texts (from the
+// The sweep in its exact order, then the bond line end and the four allowable texts (from the
 // kN numbers read back from the texts). `out` is assigned only when the sweep completes. The bond
 // line itself, (X0, Y1) to (X1, bondLineEndY), is drawn by the caller.
 void runStrengthSweep(const StrengthInputs& in, SweepResults& out, SweepObserver& obs);

@@ -87,6 +87,10 @@ LoadText loadText(Cp932Texts& texts, std::string_view label, std::string_view va
 
 void clearPlotArea(Surface& surface) {
   surface.fillBox(kX0 + 1, kY0 + 101, kX1 - 1, kY1 - 1, kWhite);
+  // A bond line beyond 800 kN leaves the plot on its way up and crosses the outer frame; the old
+  // line must not outlive the clear. The plot frame itself is redrawn with the cursor.
+  surface.fillBox(kX0 - 1, kY0 + 97, kX1 + 1, kY0 + 99, kWhite);
+  surface.drawLine(kX0 - 2, kY0 + 98, kX1 + 2, kY0 + 98, 3);
 }
 
 void clearCursorStrip(Surface& surface) {

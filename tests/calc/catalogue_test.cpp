@@ -1,4 +1,4 @@
-// The material catalogue of spec Part 2.1: its notes and the grid texts.
+// The material catalogue: its notes and the grid texts.
 #include <gtest/gtest.h>
 
 #include <cmath>

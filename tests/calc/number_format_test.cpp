@@ -1,5 +1,5 @@
-// The number format rule (algorithm 4), right alignment, and formatStrength/allowableText
-// (algorithms 2 and 3) on single values.
+// The number format rule, right alignment, and formatStrength/allowableText
+// on single values.
 #include <gtest/gtest.h>
 
 #include <cstdio>

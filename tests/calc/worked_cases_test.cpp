@@ -1,6 +1,6 @@
-// The worked cases of spec Part 2.2 "Edge cases worth testing", as one table run through the full
+// The worked cases the designers check by hand, as one table run through the full
 // sweep. Every number here was also reproduced outside the program with float32 rounding; the D6
-// case's allowable texts other than the short-term bond (554) are not in the spec and come from
+// case's allowable texts other than the short-term bond (554) were not worked by hand and come from
 // that reproduction.
 #include <gtest/gtest.h>
 

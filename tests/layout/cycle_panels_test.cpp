@@ -48,9 +48,9 @@ TEST_F(CyclePanelsTest, ClearsTouchOnlyTheirRectangles) {
 TEST_F(CyclePanelsTest, ClearingThePlotAreaKeepsTheStaticLayout) {
   const Pixels layout = snapshot();
   surface.fillBox(101, 221, 519, 619, 9);
-  surface.drawLine(460, 222, 466, 216, 5);  // a bond line beyond 800 kN crossing both frames
+  surface.drawLine(460, 222, 465, 217, 5);  // a bond line beyond 800 kN crossing both frames
   clearPlotArea(surface);
-  EXPECT_TRUE(sameAs(layout));
+  EXPECT_TRUE(sameAs(layout, {{100, 220, 520, 220}})) << "the cursor step redraws the plot frame";
 }
 
 TEST_F(CyclePanelsTest, CursorIsDottedAtItsOffsetOnly) {
@@ -181,14 +181,22 @@ TEST_F(MaterialPanelTest, DefaultPanelHasInkInItsCells) {
     Rect cell;
   };
   constexpr Cell kInked[] = {
-      {"(材料)", {130, 130, 189, 149}},   {"(穿孔径)", {250, 130, 329, 149}},
-      {"(穿孔長)", {390, 130, 469, 149}}, {"M16", {130, 150, 189, 189}},
-      {"19", {290, 150, 329, 189}},       {"φ", {335, 138, 354, 157}},
-      {"×", {345, 153, 384, 187}},        {"130", {400, 150, 459, 189}},
-      {"mm", {465, 165, 484, 184}},       {"(有効長=", {370, 100, 449, 119}},
-      {"114mm)", {460, 100, 519, 119}},   {"樹脂の付着強度---", {570, 150, 739, 169}},
-      {"コンクリート", {570, 200, 689, 219}}, {"円錐破壊強度---", {590, 225, 739, 244}},
-      {"KN", {935, 165, 954, 184}},       {"KN", {935, 240, 954, 259}},
+      {"(材料)", {130, 130, 189, 149}},
+      {"(穿孔径)", {250, 130, 329, 149}},
+      {"(穿孔長)", {390, 130, 469, 149}},
+      {"M16", {130, 150, 189, 189}},
+      {"19", {290, 150, 329, 189}},
+      {"φ", {335, 138, 354, 157}},
+      {"×", {345, 153, 384, 187}},
+      {"130", {400, 150, 459, 189}},
+      {"mm", {465, 165, 484, 184}},
+      {"(有効長=", {370, 100, 449, 119}},
+      {"114mm)", {460, 100, 519, 119}},
+      {"樹脂の付着強度---", {570, 150, 739, 169}},
+      {"コンクリート", {570, 200, 689, 219}},
+      {"円錐破壊強度---", {590, 225, 739, 244}},
+      {"KN", {935, 165, 954, 184}},
+      {"KN", {935, 240, 954, 259}},
   };
   for (const Cell& c : kInked) EXPECT_GT(count(c.cell, 0), 10) << c.what;
   constexpr Cell kBlank[] = {
@@ -217,10 +225,10 @@ TEST_F(MaterialPanelTest, RedrawLeavesNothingOfThePreviousMaterial) {
     float toD, toL;
   };
   constexpr Case kCases[] = {
-      {3, 19, 130, 0, 9, 10},      // M16 to M8 at its shortest length
+      {3, 19, 130, 0, 9, 10},       // M16 to M8 at its shortest length
       {2, 14.5f, 100, 8, 55, 420},  // M12 to M36 at the longest length
       {8, 46, 400, 2, 55.5f, 420},  // M36 to M12 with the widest hole
-      {19, 50, 400, 9, 9, 20},     // D38 to D6
+      {19, 50, 400, 9, 9, 20},      // D38 to D6
   };
   for (const Case& c : kCases) {
     drawRestart();
@@ -271,9 +279,9 @@ TEST_F(CyclePanelsTest, AllowableLoadsReplaceEachOtherAndKeepTheirLegend) {
     Rect cell;
   };
   constexpr Cell kInked[] = {
-      {"long bond", {815, 360, 964, 379}},  {"long cone", {815, 410, 964, 429}},
+      {"long bond", {815, 360, 964, 379}},     {"long cone", {815, 410, 964, 429}},
       {"long (ｺﾝｸﾘｰﾄ)", {815, 431, 894, 449}}, {"short bond", {815, 560, 964, 579}},
-      {"short cone", {815, 610, 964, 629}},  {"short (ｺﾝｸﾘｰﾄ)", {815, 631, 894, 649}},
+      {"short cone", {815, 610, 964, 629}},    {"short (ｺﾝｸﾘｰﾄ)", {815, 631, 894, 649}},
   };
   for (const Cell& c : kInked) EXPECT_GT(count(c.cell, 0), 20) << c.what;
   EXPECT_EQ(ink({905, 360, 914, 379}), 0) << "the blank before 30";

@@ -73,7 +73,8 @@ ScreenTest::Pixels ScreenTest::snapshot() const {
   return Pixels(surface.pixels(), surface.pixels() + surface.width() * surface.height());
 }
 
-::testing::AssertionResult ScreenTest::sameAs(const Pixels& before, std::initializer_list<Rect> except) const {
+::testing::AssertionResult ScreenTest::sameAs(const Pixels& before,
+                                              std::initializer_list<Rect> except) const {
   const auto excepted = [&](int x, int y) {
     for (const Rect& r : except) {
       if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) return true;
@@ -90,7 +91,8 @@ ScreenTest::Pixels ScreenTest::snapshot() const {
     }
   }
   if (differences == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differences << " pixels differ:" << where << (differences > 5 ? " ..." : "");
+  return ::testing::AssertionFailure()
+         << differences << " pixels differ:" << where << (differences > 5 ? " ..." : "");
 }
 
 }  // namespace toneria::testing

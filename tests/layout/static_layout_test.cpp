@@ -20,18 +20,49 @@ struct Probe {
 TEST_F(StaticLayoutTest, FramesAndFillsHaveTheirColours) {
   constexpr Probe kProbes[] = {
       // plot frame (purple) inside the outer frame (blue), white between and inside
-      {100, 220, 6}, {520, 620, 6}, {300, 220, 6}, {100, 400, 6}, {520, 400, 6}, {300, 620, 6},
-      {98, 400, 3}, {522, 400, 3}, {300, 218, 3}, {300, 622, 3},
-      {99, 400, 15}, {101, 400, 15}, {300, 221, 15}, {519, 619, 15},
+      {100, 220, 6},
+      {520, 620, 6},
+      {300, 220, 6},
+      {100, 400, 6},
+      {520, 400, 6},
+      {300, 620, 6},
+      {98, 400, 3},
+      {522, 400, 3},
+      {300, 218, 3},
+      {300, 622, 3},
+      {99, 400, 15},
+      {101, 400, 15},
+      {300, 221, 15},
+      {519, 619, 15},
       // the rule under graph and grid
-      {10, 660, 3}, {400, 660, 3}, {10, 661, 3}, {400, 661, 15}, {800, 662, 3},
+      {10, 660, 3},
+      {400, 660, 3},
+      {10, 661, 3},
+      {400, 661, 15},
+      {800, 662, 3},
       // allowable-load boxes, double frames with white between
-      {810, 270, 3}, {812, 272, 3}, {811, 271, 15}, {970, 460, 3}, {968, 458, 3},
-      {810, 470, 3}, {812, 472, 3}, {970, 660, 3}, {968, 658, 3}, {900, 400, 15},
+      {810, 270, 3},
+      {812, 272, 3},
+      {811, 271, 15},
+      {970, 460, 3},
+      {968, 458, 3},
+      {810, 470, 3},
+      {812, 472, 3},
+      {970, 660, 3},
+      {968, 658, 3},
+      {900, 400, 15},
       // the Fc buttons' yellow patches, outside the glyphs of "-" and "+"
-      {811, 99, 13}, {828, 109, 13}, {871, 99, 13}, {888, 109, 13}, {809, 98, 15}, {890, 98, 15},
+      {811, 99, 13},
+      {828, 109, 13},
+      {871, 99, 13},
+      {888, 109, 13},
+      {809, 98, 15},
+      {890, 98, 15},
       // the hole-length scale strip
-      {105, 625, 13}, {515, 635, 13}, {101, 630, 15}, {105, 636, 15},
+      {105, 625, 13},
+      {515, 635, 13},
+      {101, 630, 15},
+      {105, 636, 15},
   };
   for (const Probe& p : kProbes) {
     EXPECT_EQ(colourAt(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
@@ -42,12 +73,34 @@ TEST_F(StaticLayoutTest, FramesAndFillsHaveTheirColours) {
 TEST_F(StaticLayoutTest, GridColumnsAndRules) {
   constexpr Probe kProbes[] = {
       // yellow bolt and bar bodies, grey header row and capsule column
-      {553, 302, 13}, {609, 659, 13}, {692, 302, 13}, {797, 659, 13}, {760, 330, 13},
-      {555, 275, 14}, {700, 275, 14}, {612, 302, 14}, {689, 659, 14}, {650, 310, 14},
+      {553, 302, 13},
+      {609, 659, 13},
+      {692, 302, 13},
+      {797, 659, 13},
+      {760, 330, 13},
+      {555, 275, 14},
+      {700, 275, 14},
+      {612, 302, 14},
+      {689, 659, 14},
+      {650, 310, 14},
       // double frame, row rules, column rules, and the split of the last two bar rows only
-      {550, 270, 3}, {552, 272, 3}, {551, 400, 15}, {800, 662, 3}, {798, 660, 3},
-      {560, 300, 3}, {560, 340, 3}, {560, 620, 3}, {700, 580, 3}, {560, 299, 14}, {560, 660, 3},
-      {610, 285, 3}, {690, 285, 3}, {610, 650, 3}, {745, 600, 3}, {745, 650, 3}, {745, 545, 13},
+      {550, 270, 3},
+      {552, 272, 3},
+      {551, 400, 15},
+      {800, 662, 3},
+      {798, 660, 3},
+      {560, 300, 3},
+      {560, 340, 3},
+      {560, 620, 3},
+      {700, 580, 3},
+      {560, 299, 14},
+      {560, 660, 3},
+      {610, 285, 3},
+      {690, 285, 3},
+      {610, 650, 3},
+      {745, 600, 3},
+      {745, 650, 3},
+      {745, 545, 13},
   };
   for (const Probe& p : kProbes) {
     EXPECT_EQ(colourAt(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
@@ -130,7 +183,9 @@ class MaterialLabelTest : public StaticLayoutTest {
   }
 };
 
-TEST_F(MaterialLabelTest, OnlyM16IsHighlightedAfterTheRestart) { expectHighlighted(kDefaultMaterial); }
+TEST_F(MaterialLabelTest, OnlyM16IsHighlightedAfterTheRestart) {
+  expectHighlighted(kDefaultMaterial);
+}
 
 TEST_F(MaterialLabelTest, RelabellingMovesTheHighlight) {
   const Pixels before = snapshot();
