@@ -2,7 +2,7 @@
 # Installs the Debian packages the calculator needs to build, run and test, but only when one is missing,
 # so running it again costs nothing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick openbox clang-format)
 missing=()

@@ -3,8 +3,8 @@
 #include "app/screen_cycle.h"
 #include "app/wait_loop.h"
 #include "calc/catalogue.h"
-#include "input/input_services.h"
 #include "calc/strength.h"
+#include "input/input_services.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
 

@@ -84,7 +84,8 @@ void showHelpOverlay(Context& ctx) {
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();
-    if (in.leftButtonDown() && 230 < in.mouseX() && in.mouseX() < 650 && 20 < in.mouseY() && in.mouseY() < 80) {
+    if (in.leftButtonDown() && 230 < in.mouseX() && in.mouseX() < 650 && 20 < in.mouseY() &&
+        in.mouseY() < 80) {
       leave(ctx);
     }
     if (ctx.state.lastKey.empty()) {

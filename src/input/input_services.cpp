@@ -9,11 +9,16 @@ namespace toneria {
 
 const char* screenNameText(ScreenName screen) {
   switch (screen) {
-    case ScreenName::Main: return "main";
-    case ScreenName::Help: return "help";
-    case ScreenName::About: return "about";
-    case ScreenName::Formula: return "formula";
-    case ScreenName::Notice: return "notice";
+    case ScreenName::Main:
+      return "main";
+    case ScreenName::Help:
+      return "help";
+    case ScreenName::About:
+      return "about";
+    case ScreenName::Formula:
+      return "formula";
+    case ScreenName::Notice:
+      return "notice";
   }
   return "main";
 }
@@ -114,8 +119,8 @@ void InputServices::interruptAndEnd() {
     std::size_t n = window_.takeEvents(batch.data(), batch.size());
     for (std::size_t i = 0; i < n; ++i) {
       EventType t = batch[i].type;
-      if (t == EventType::Key || t == EventType::ButtonDown || t == EventType::Close || t == EventType::CtrlC ||
-          t == EventType::FunctionKey) {
+      if (t == EventType::Key || t == EventType::ButtonDown || t == EventType::Close ||
+          t == EventType::CtrlC || t == EventType::FunctionKey) {
         throw ProgramEnd{0};
       }
     }
@@ -137,13 +142,17 @@ ShortText<1> InputServices::pollKey() {
   return key;
 }
 
-void InputServices::setInputMethodMode(int mode) { window_.setInputMethodEnabled(mode != 2); }
+void InputServices::setInputMethodMode(int mode) {
+  window_.setInputMethodEnabled(mode != 2);
+}
 
 void InputServices::hookFunctionKey(int n, std::function<void()> handler) {
   hooks_[index(n)].handler = std::move(handler);
 }
 
-void InputServices::enableKeyHook(int n) { hooks_[index(n)].enabled = true; }
+void InputServices::enableKeyHook(int n) {
+  hooks_[index(n)].enabled = true;
+}
 
 void InputServices::disableKeyHook(int n) {
   Hook& h = hooks_[index(n)];
@@ -151,9 +160,13 @@ void InputServices::disableKeyHook(int n) {
   h.pending = false;
 }
 
-void InputServices::leaveHook() { throw RestartRequest{}; }
+void InputServices::leaveHook() {
+  throw RestartRequest{};
+}
 
-void InputServices::resumeFromTrap() { throw RestartRequest{}; }
+void InputServices::resumeFromTrap() {
+  throw RestartRequest{};
+}
 
 void InputServices::present() {
   if (surface_.takeDirty()) window_.present(surface_.pixels());

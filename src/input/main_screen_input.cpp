@@ -24,7 +24,9 @@ constexpr std::array<Cell, 20> kGridCells{{
     {690, 745, 580, 619}, {746, 800, 580, 619}, {690, 745, 620, 660}, {746, 800, 620, 660},
 }};
 
-bool within(int v, int low, int high) { return low < v && v < high; }
+bool within(int v, int low, int high) {
+  return low < v && v < high;
+}
 
 bool onFcButtons(const InputServices& in, float Y0) {
   return within(in.mouseX(), 790, 910) && Y0 - 35 < in.mouseY() && in.mouseY() < Y0;
@@ -64,8 +66,10 @@ Next handleFcButtons(Context& ctx) {
   AppState& s = ctx.state;
   in.checkpoint();
   if (in.takeLeftPresses() == 0) return Next::Wait;
-  if (within(in.mouseX(), 790, 840) && s.Y0 - 35 < in.mouseY() && in.mouseY() < s.Y0 && s.Fc > 15) s.Fc = s.Fc - 1;
-  if (within(in.mouseX(), 860, 910) && s.Y0 - 35 < in.mouseY() && in.mouseY() < s.Y0 && s.Fc < 35) s.Fc = s.Fc + 1;
+  if (within(in.mouseX(), 790, 840) && s.Y0 - 35 < in.mouseY() && in.mouseY() < s.Y0 && s.Fc > 15)
+    s.Fc = s.Fc - 1;
+  if (within(in.mouseX(), 860, 910) && s.Y0 - 35 < in.mouseY() && in.mouseY() < s.Y0 && s.Fc < 35)
+    s.Fc = s.Fc + 1;
   drawFcValue(ctx.surface, s.Fc);
   return Next::Cycle;
 }

@@ -2,7 +2,9 @@
 
 namespace toneria {
 
-void HeadlessWindow::present(const std::uint32_t*) { ++presents_; }
+void HeadlessWindow::present(const std::uint32_t*) {
+  ++presents_;
+}
 
 std::size_t HeadlessWindow::takeEvents(Event* out, std::size_t max) {
   std::size_t n = 0;

@@ -36,7 +36,9 @@ constexpr std::array<KeyRow, 3> kControlKeys{{
     {SDLK_BACKSPACE, SDLK_UNKNOWN, 8},
 }};
 
-KeyMapping code(int c) { return {KeyMapping::Kind::Code, c}; }
+KeyMapping code(int c) {
+  return {KeyMapping::Kind::Code, c};
+}
 
 }  // namespace
 
@@ -78,11 +80,24 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 18> kNamedKeys{{
-    {"right", SDLK_RIGHT},   {"left", SDLK_LEFT},         {"up", SDLK_UP},         {"down", SDLK_DOWN},
-    {"home", SDLK_HOME},     {"end", SDLK_END},           {"pageup", SDLK_PAGEUP}, {"pagedown", SDLK_PAGEDOWN},
-    {"insert", SDLK_INSERT}, {"delete", SDLK_DELETE},     {"clear", SDLK_CLEAR},   {"enter", SDLK_RETURN},
-    {"escape", SDLK_ESCAPE}, {"tab", SDLK_TAB},           {"backspace", SDLK_BACKSPACE},
-    {"f1", SDLK_F1},         {"f2", SDLK_F2},             {"kp5", SDLK_KP_5},
+    {"right", SDLK_RIGHT},
+    {"left", SDLK_LEFT},
+    {"up", SDLK_UP},
+    {"down", SDLK_DOWN},
+    {"home", SDLK_HOME},
+    {"end", SDLK_END},
+    {"pageup", SDLK_PAGEUP},
+    {"pagedown", SDLK_PAGEDOWN},
+    {"insert", SDLK_INSERT},
+    {"delete", SDLK_DELETE},
+    {"clear", SDLK_CLEAR},
+    {"enter", SDLK_RETURN},
+    {"escape", SDLK_ESCAPE},
+    {"tab", SDLK_TAB},
+    {"backspace", SDLK_BACKSPACE},
+    {"f1", SDLK_F1},
+    {"f2", SDLK_F2},
+    {"kp5", SDLK_KP_5},
 }};
 
 }  // namespace

@@ -5,17 +5,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/key_map.h"
+#include "platform/x11_dpi.h"
 
 namespace toneria {
 namespace {
 
 int scaleFromDpi() {
+  float dpi = 0;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string_view(driver) == "x11") dpi = x11DisplayDpi();
   float ddpi = 0, hdpi = 0, vdpi = 0;
-  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi <= 0) return 1;
-  // X11 has no desktop scale factor; 96 dpi is the density the layout was drawn for.
-  return std::max(1, static_cast<int>(std::lround(hdpi / 96.0f)));
+  if (dpi <= 0 && SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0) dpi = hdpi;
+  if (dpi <= 0) return 1;
+  // 96 dpi is the density the layout was drawn for.
+  return std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4);
 }
 
 std::string noDisplayMessage() {
@@ -37,7 +43,8 @@ int typedCodeOf(const char* text, std::size_t& i) {
     return b;
   }
   if ((b & 0xF0) == 0xE0 && text[i + 1] && text[i + 2]) {
-    char32_t cp = (char32_t(b & 0x0F) << 12) | (char32_t(text[i + 1] & 0x3F) << 6) | char32_t(text[i + 2] & 0x3F);
+    char32_t cp =
+        (char32_t(b & 0x0F) << 12) | (char32_t(text[i + 1] & 0x3F) << 6) | char32_t(text[i + 2] & 0x3F);
     i += 3;
     if (cp >= 0xFF61 && cp <= 0xFF9F) return static_cast<int>(cp - 0xFF61 + 0xA1);
     return -1;
@@ -60,8 +67,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   // 1000 x 680 surface. Asking for the client size keeps the surface whole whatever the decorations.
   const int cw = kSurfaceWidth * w->scale_;
   const int ch = kSurfaceHeight * w->scale_;
-  w->window_ = SDL_CreateWindow(options.captionUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cw, ch,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  w->window_ = SDL_CreateWindow(options.captionUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                cw, ch, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!w->window_) throw StartupError(noDisplayMessage());
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
   if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -69,9 +76,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
     throw StartupError(std::string("toneria-anchor: no usable renderer (") + SDL_GetError() +
                        "); install the SDL2 library (Debian package libsdl2-2.0-0) and a working X server.");
   }
-  w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kSurfaceWidth,
-                                  kSurfaceHeight);
-  if (!w->texture_) throw StartupError(std::string("toneria-anchor: cannot create the surface texture: ") + SDL_GetError());
+  w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  kSurfaceWidth, kSurfaceHeight);
+  if (!w->texture_)
+    throw StartupError(std::string("toneria-anchor: cannot create the surface texture: ") + SDL_GetError());
   std::vector<std::uint32_t> white(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0xFFFFFF);
   SDL_UpdateTexture(w->texture_, nullptr, white.data(), kSurfaceWidth * 4);
   SDL_ShowWindow(w->window_);
@@ -124,7 +132,8 @@ void SdlWindow::translate(const SDL_Event& e) {
       }
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) push({EventType::ButtonUp, e.button.x / scale_, e.button.y / scale_});
+      if (e.button.button == SDL_BUTTON_LEFT)
+        push({EventType::ButtonUp, e.button.x / scale_, e.button.y / scale_});
       break;
     case SDL_KEYDOWN: {
       KeyMapping m = mapKeyDown(e.key.keysym.sym, e.key.keysym.mod);
@@ -138,7 +147,8 @@ void SdlWindow::translate(const SDL_Event& e) {
       for (std::size_t i = 0; e.text.text[i];) {
         int c = typedCodeOf(e.text.text, i);
         if (c < 0) continue;
-        KeyMapping m = c < 0x80 ? mapTypedByte(static_cast<unsigned char>(c), mod) : KeyMapping{KeyMapping::Kind::Code, c};
+        KeyMapping m = c < 0x80 ? mapTypedByte(static_cast<unsigned char>(c), mod)
+                                : KeyMapping{KeyMapping::Kind::Code, c};
         if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
       }
       break;
@@ -177,7 +187,9 @@ int SdlWindow::outerTop() {
   return y - top;
 }
 
-void SdlWindow::maximise() { SDL_MaximizeWindow(window_); }
+void SdlWindow::maximise() {
+  SDL_MaximizeWindow(window_);
+}
 
 void SdlWindow::moveTo(int left, int top) {
   int bTop = 0, bLeft = 0;

@@ -11,8 +11,8 @@ inline constexpr int kSurfaceWidth = 1000;
 inline constexpr int kSurfaceHeight = 680;
 
 enum class EventType : std::uint8_t {
-  MouseMove,    // x, y in surface pixels
-  ButtonDown,   // left button; clicks is 2 for the second press of a double-click
+  MouseMove,   // x, y in surface pixels
+  ButtonDown,  // left button; clicks is 2 for the second press of a double-click
   ButtonUp,
   Key,          // code: the key code as pollKey delivers it
   FunctionKey,  // code: 1 for F1, 2 for F2

@@ -8,11 +8,11 @@ XVFB_PID=""
 WM_PID=""
 
 start_display() {
-  local dpi=${1:-96}
+  local dpi=${1:-96} size=${2:-1280x1024}
   local fdfile="$E2E_OUT/display"
   : >"$fdfile"
   exec 9>"$fdfile"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -dpi "$dpi" -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "${size}x24" -dpi "$dpi" -nolisten tcp >"$E2E_OUT/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 9>&-
   for _ in $(seq 100); do

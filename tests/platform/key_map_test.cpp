@@ -8,7 +8,9 @@
 namespace toneria {
 namespace {
 
-KeyMapping code(int c) { return {KeyMapping::Kind::Code, c}; }
+KeyMapping code(int c) {
+  return {KeyMapping::Kind::Code, c};
+}
 
 struct KeyCase {
   SDL_Keycode sym;
@@ -45,8 +47,8 @@ TEST(KeyMap, DesktopKeysGiveTheProgramsCodes) {
       {SDLK_F1, 0, {KeyMapping::Kind::Function, 1}},
       {SDLK_F2, KMOD_LSHIFT, {KeyMapping::Kind::Function, 2}},
       {SDLK_F3, 0, {}},
-      {SDLK_a, 0, {}},             // typed characters come as text, not from the key event
-      {SDLK_KP_5, KMOD_NUM, {}},   // with Num Lock on the keypad types a digit
+      {SDLK_a, 0, {}},            // typed characters come as text, not from the key event
+      {SDLK_KP_5, KMOD_NUM, {}},  // with Num Lock on the keypad types a digit
       {SDLK_KP_6, KMOD_NUM, {}},
   };
   for (const KeyCase& c : cases) {

@@ -34,10 +34,14 @@ long number(std::string_view w, int line) {
 Event keyEvent(std::string_view name, int line) {
   KeyMapping m = mapKeyName(name);
   switch (m.kind) {
-    case KeyMapping::Kind::Code: return Event{EventType::Key, 0, 0, 1, m.value};
-    case KeyMapping::Kind::Function: return Event{EventType::FunctionKey, 0, 0, 1, m.value};
-    case KeyMapping::Kind::CtrlC: return Event{EventType::CtrlC};
-    case KeyMapping::Kind::None: break;
+    case KeyMapping::Kind::Code:
+      return Event{EventType::Key, 0, 0, 1, m.value};
+    case KeyMapping::Kind::Function:
+      return Event{EventType::FunctionKey, 0, 0, 1, m.value};
+    case KeyMapping::Kind::CtrlC:
+      return Event{EventType::CtrlC};
+    case KeyMapping::Kind::None:
+      break;
   }
   fail(line, "unknown key: " + std::string(name));
 }

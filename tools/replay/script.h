@@ -18,8 +18,8 @@ struct ScriptError : std::runtime_error {
 struct ScriptCommand {
   enum class Kind { Event, Idle, Shot, After, FailImage, FailCheckpoint };
   Kind kind = Kind::Event;
-  Event event;        // Kind::Event: one primitive event
-  std::string path;   // Kind::Shot
+  Event event;          // Kind::Event: one primitive event
+  std::string path;     // Kind::Shot
   std::uint64_t n = 0;  // Kind::After, Kind::FailCheckpoint
   int line = 0;
 };
