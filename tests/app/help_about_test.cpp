@@ -159,6 +159,30 @@ TEST(HelpOverlay, ArrowTypedBeforeF1IsTheFirstKeyTheOverlayReads) {
   }
 }
 
+TEST(HelpOverlay, F1InTheMiddleOfACycleEndsInACompleteFreshMainScreen) {
+  // F1 lands while the cycle of a right-arrow press is drawing; after the overlay nothing of the
+  // half-drawn screen or of the moved cursor may be left.
+  ReplayResult fresh = replay("idle\n");
+  ASSERT_EQ(fresh.idles.size(), 1u);
+  for (int at : {30, 300, 800}) {
+    SCOPED_TRACE("F1 at checkpoint +" + std::to_string(at));
+    ReplayResult r = replay("key right\nafter " + std::to_string(at) + "\nkey f1\nidle\nkey x\nidle\n");
+    ASSERT_EQ(r.idles.size(), 2u);
+    EXPECT_EQ(r.idles[0].screen, "help");
+    expectFreshMainScreen(r.idles[1], 25);
+    EXPECT_TRUE(r.idles[1].pixels == fresh.idles[0].pixels);
+  }
+}
+
+TEST(HelpOverlay, ClosingTheWindowEndsTheProgramFromEitherScreen) {
+  for (const char* screen : {"key f1\n", "key f1\nkey clear\n"}) {
+    SCOPED_TRACE(screen);
+    ReplayResult r = replay(std::string(screen) + "close\nkey x\nidle\n");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.idles.empty());
+  }
+}
+
 TEST(HelpOverlay, KeepsFcAndPutsTheMaterialBackToM16) {
   ReplayResult r = replay(
       "click 880 105\nclick 880 105\nclick 880 105\nclick 880 105\nclick 880 105\n"
@@ -206,7 +230,7 @@ TEST_F(HelpOverlayPixels, EachCoverWhitensWhatItCovers) {
     Box box;
   };
   const Probe probes[] = {
-      {1, {500, 196, 530, 619}},   // right edge of the graph: curves, both frames
+      {1, {510, 196, 530, 619}},   // right of the legend: the curves' ends, both frames
       {1, {101, 221, 240, 238}},   // the anchor bar under the heading
       {2, {0, 620, 105, 639}},     // the baseline tick and the frames' corner
       {3, {131, 660, 547, 700}},   // the rule under the graph
