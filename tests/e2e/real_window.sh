@@ -40,6 +40,12 @@ step from-formula "click 500 30" mousemove --window "$WID" 500 30 click 1
 step help2 "key f1" key F1
 step from-help "click 400 50" mousemove --window "$WID" 400 50 click 1
 
+# Uncovering the window repaints it from the surface: minimise and bring it back.
+xdotool windowminimize --sync "$WID"
+sleep 0.3
+xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowmap --sync "$WID"
+step uncovered ""
+
 xdotool key ctrl+c
 sleep 0.4
 capture notice
@@ -53,5 +59,16 @@ start_app "$app"
 xdotool key alt+F4
 wait_exit 5
 [ "$APP_RC" = "0" ] || { echo "closing the window ended the program with $APP_RC"; failed=1; }
+
+# Closing it while a long series of inputs is still being worked off ends it at once, too.
+start_app "$app"
+xdotool key --delay 1 --repeat 300 Up Down Right Left &
+keys=$!
+sleep 0.3
+xdotool key alt+F4
+wait_exit 3
+kill "$keys" 2>/dev/null || true
+wait "$keys" 2>/dev/null || true
+[ "$APP_RC" = "0" ] || { echo "closing the window during a series of inputs ended the program with $APP_RC"; failed=1; }
 
 exit $failed

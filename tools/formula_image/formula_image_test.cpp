@@ -154,7 +154,10 @@ int runGenerator(const std::string& arguments) {
 TEST(FormulaGenerator, RedrawsTheStoredPictureByteForByte) {
   const std::filesystem::path out =
       std::filesystem::temp_directory_path() / ("toneria-formula-" + std::to_string(getpid()) + ".dib");
-  const int exitCode = runGenerator("'" + out.string() + "'");
+  std::string quoted = "'";
+  quoted += out.string();
+  quoted += "'";
+  const int exitCode = runGenerator(quoted);
   if (exitCode == kExitMissingFont) GTEST_SKIP() << "the fonts of the picture are not installed";
   ASSERT_EQ(exitCode, 0);
   const std::vector<std::uint8_t> drawn = readFile(out.string());
