@@ -25,11 +25,15 @@ int scaleFromDpi() {
 }
 
 std::string noDisplayMessage() {
-  std::string m = "toneria-anchor: cannot open a window: ";
+  std::string m = "toneria-anchor: cannot open a window (";
   m += SDL_GetError();
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    m += "\nNo display is set: run the calculator inside a desktop session, or set DISPLAY (for example "
-         "DISPLAY=:0), or start a virtual one with xvfb-run (Debian package xvfb).";
+  m += ")";
+  if (const char* display = std::getenv("DISPLAY")) {
+    m += "\nDISPLAY is set to \"";
+    m += display;
+    m += "\" but no X server answers there: start the desktop session or correct DISPLAY.";
+  } else if (std::getenv("WAYLAND_DISPLAY")) {
+    m += "\nWAYLAND_DISPLAY is set but the compositor does not answer; or set DISPLAY for XWayland.";
   }
   return m;
 }
@@ -57,6 +61,16 @@ int typedCodeOf(const char* text, std::size_t& i) {
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
+  // Without a desktop to show the window on, SDL would fall back to drivers that draw nowhere
+  // visible (or hang waiting for a console), so refuse early and say what to set.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    throw StartupError(
+        "toneria-anchor: no display: run the calculator inside a desktop session, or set DISPLAY (for "
+        "example DISPLAY=:0), or start a virtual one with xvfb-run (Debian package xvfb).");
+  }
+  // A desktop window or nothing: SDL's console and off-screen drivers would run the calculator
+  // where nobody can see it.
+  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

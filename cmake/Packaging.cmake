@@ -1,0 +1,91 @@
+# Installation as a Linux desktop program (binary, launcher entry, hicolor icons, AppStream metainfo)
+# and the Debian package built from that installation with `cpack -G DEB`.
+include(GNUInstallDirs)
+
+# One reverse-DNS id names the launcher entry, the icon and the metainfo: software centres and docks
+# tie them together by this name, so the three must never drift apart.
+set(TONERIA_APP_ID io.github.toneria.Anchor)
+set(toneria_data ${CMAKE_SOURCE_DIR}/data)
+
+# Debian wants 0755 directories whatever the packager's umask is.
+set(toneria_dir_permissions
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${toneria_dir_permissions})
+
+install(TARGETS toneria-anchor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${toneria_data}/${TONERIA_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${toneria_data}/${TONERIA_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${toneria_data}/icons/scalable/${TONERIA_APP_ID}.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The PNGs are committed next to the SVG (data/render-icons.sh redraws them), so no rasteriser is
+# needed here.
+foreach(size 48x48 128x128 256x256)
+  install(FILES ${toneria_data}/icons/${size}/${TONERIA_APP_ID}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
+endforeach()
+
+# Debian's layout for the manual page and the package's own documents: compressed with gzip -9n,
+# which leaves no time stamp or file name in the header, so the same sources give the same bytes.
+# Done while configuring so that installing needs nothing but the build of toneria-anchor.
+find_program(TONERIA_GZIP gzip REQUIRED)
+set(toneria_doc_out ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${toneria_doc_out})
+configure_file(${toneria_data}/toneria-anchor.1.in ${toneria_doc_out}/toneria-anchor.1 @ONLY)
+configure_file(${toneria_data}/changelog ${toneria_doc_out}/changelog COPYONLY)
+foreach(doc toneria-anchor.1 changelog)
+  execute_process(COMMAND ${TONERIA_GZIP} -9nf ${toneria_doc_out}/${doc} RESULT_VARIABLE gzip_rc)
+  if(NOT gzip_rc EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${toneria_doc_out}/${doc}")
+  endif()
+endforeach()
+install(FILES ${toneria_doc_out}/toneria-anchor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Named after the package, not after the CMake project, whose name Debian would not accept.
+install(FILES ${toneria_doc_out}/changelog.gz ${toneria_data}/copyright
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/toneria-anchor)
+
+# A version bump without a matching release entry would ship metadata that names the old version.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${toneria_data}/${TONERIA_APP_ID}.metainfo.xml)
+file(READ ${toneria_data}/${TONERIA_APP_ID}.metainfo.xml toneria_metainfo)
+string(FIND "${toneria_metainfo}" "<release version=\"${PROJECT_VERSION}\"" toneria_release_at)
+if(toneria_release_at EQUAL -1)
+  message(WARNING "data/${TONERIA_APP_ID}.metainfo.xml has no <release> for version ${PROJECT_VERSION}")
+endif()
+
+set(TONERIA_PACKAGE_MAINTAINER "Toneria Anchor developers <toneria-anchor@example.invalid>"
+  CACHE STRING "Maintainer field of the Debian package: Name <e-mail>")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME toneria-anchor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Toneria")
+set(CPACK_PACKAGE_CONTACT "${TONERIA_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tensile strength of resin-capsule bonded anchors in concrete")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Toneria Anchor (トネリアアンカー) is a desktop calculator for designing
+and installing resin-capsule bonded anchors in concrete. For a bolt (M8 to M36)
+or a deformed reinforcing bar (D6 to D38), the design strength of the concrete
+and the drilled hole length, it shows the bond strength of the resin and the
+concrete cone failure strength, the long-term and short-term allowable loads,
+and a graph of both strengths against hole length.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${toneria_dir_permissions})
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TONERIA_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Written out rather than left to dpkg-shlibdeps: the Mincho face is found through fontconfig at run
+# time, so no library scan would ever name it, and making the package should not need dpkg-dev.
+# The minimum versions are what dpkg-shlibdeps reports for the binary.
+# libpng is named although the binary does not list it today: the platform layer links it, and only
+# the linker's --as-needed drops it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libc6 (>= 2.34), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.0.22), libx11-6, libfreetype6 (>= 2.2.1), libfontconfig1 (>= 2.12.6), libpng16-16, fonts-ipafont-mincho")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+include(CPack)
