@@ -26,6 +26,10 @@ void Program::startUp() {
   input_.setInputMethodMode(2);
   input_.setErrorTrap([this] {
     surface_.clearWindow();
+    // An error inside the help, about or formula screen would otherwise leave F1 and F2 disabled
+    // for the rest of the session; the main screen always has both.
+    input_.enableKeyHook(1);
+    input_.enableKeyHook(2);
     input_.resumeFromTrap();
   });
   input_.hookFunctionKey(1, [this] { showHelpOverlay(context_); });

@@ -1,7 +1,5 @@
 #include "input/formula_screen.h"
 
-#include <exception>
-
 #include "input/input_services.h"
 #include "resources/resources.h"
 #include "screen/cp932.h"
@@ -16,18 +14,10 @@ void showFormulaScreen(Context& ctx) {
   in.disableKeyHook(2);
   in.setScreen(ScreenName::Formula);
   s.clearWindow();
-  try {
-    s.loadImage(ctx.state.imageHandle, kFormulaImageName);
-    s.showImage(ctx.state.imageHandle, 0, 0);
-    s.releaseImage(ctx.state.imageHandle);
-  } catch (const std::exception&) {
-    // The error trap rebuilds the main screen but leaves the hooks alone; left disabled, F1 and F2
-    // would be dead for the rest of the session.
-    s.releaseImage(ctx.state.imageHandle);
-    in.enableKeyHook(1);
-    in.enableKeyHook(2);
-    throw;
-  }
+  // A picture that fails to load raises here; the error trap rebuilds the main screen.
+  s.loadImage(ctx.state.imageHandle, kFormulaImageName);
+  s.showImage(ctx.state.imageHandle, 0, 0);
+  s.releaseImage(ctx.state.imageHandle);
   s.drawBox(390, 15, 620, 45, 4);
   s.drawText(450, 20, 1, 1, 4, ctx.texts("前画面に戻る"));
   for (;;) {

@@ -94,7 +94,17 @@ bool InputServices::take(const Event& e) {
   return false;
 }
 
+void InputServices::enterErrorTrap() {
+  struct Trapped {
+    bool& flag;
+    ~Trapped() { flag = false; }
+  } guard{inTrap_};
+  inTrap_ = true;
+  trap_();
+}
+
 void InputServices::serveHooks() {
+  if (inTrap_) return;
   for (Hook& h : hooks_) {
     if (!h.pending || !h.enabled || h.running || !h.handler) continue;
     h.pending = false;

@@ -52,7 +52,9 @@ class InputServices : public SurfaceHost {
   void setErrorTrap(std::function<void()> handler) { trap_ = std::move(handler); }
   bool errorTrapSet() const { return static_cast<bool>(trap_); }
   // Runs the trap's handler for the error being handled; the handler ends with resumeFromTrap.
-  void enterErrorTrap() { trap_(); }
+  // F1 and F2 wait until it has: a screen opened inside the trap would turn any error of that
+  // screen into an error of the trap itself, which ends the program.
+  void enterErrorTrap();
   [[noreturn]] void leaveHook();
   [[noreturn]] void resumeFromTrap();
 
@@ -94,6 +96,7 @@ class InputServices : public SurfaceHost {
   int presses_ = 0;
   bool ctrlC_ = false;
   bool ending_ = false;
+  bool inTrap_ = false;
   std::uint64_t checkpoints_ = 0;
   ScreenName screen_ = ScreenName::Main;
 };
