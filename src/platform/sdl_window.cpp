@@ -110,10 +110,21 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::repaint() {
-  // The back buffer is undefined after a present, so every frame is the whole texture again.
+  // The back buffer is undefined after a present, so every frame is the whole texture again; only
+  // the margins beside and below the surface need painting white, which is cheaper than a clear.
+  const int w = kSurfaceWidth * scale_, h = kSurfaceHeight * scale_;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect dst{0, 0, kSurfaceWidth * scale_, kSurfaceHeight * scale_};
+  if (outW > w) {
+    SDL_Rect right{w, 0, outW - w, outH};
+    SDL_RenderFillRect(renderer_, &right);
+  }
+  if (outH > h) {
+    SDL_Rect below{0, h, std::min(w, outW), outH - h};
+    SDL_RenderFillRect(renderer_, &below);
+  }
+  SDL_Rect dst{0, 0, w, h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }
