@@ -14,9 +14,15 @@ void showFormulaScreen(Context& ctx) {
   in.disableKeyHook(2);
   in.setScreen(ScreenName::Formula);
   s.clearWindow();
-  // A picture that fails to load raises here; the error trap rebuilds the main screen.
-  s.loadImage(ctx.state.imageHandle, kFormulaImageName);
-  s.showImage(ctx.state.imageHandle, 0, 0);
+  // A picture that fails to load raises here and the error trap rebuilds the main screen. Whatever
+  // interrupts the three steps, the picture is not held past them.
+  try {
+    s.loadImage(ctx.state.imageHandle, kFormulaImageName);
+    s.showImage(ctx.state.imageHandle, 0, 0);
+  } catch (...) {
+    s.releaseImage(ctx.state.imageHandle);
+    throw;
+  }
   s.releaseImage(ctx.state.imageHandle);
   s.drawBox(390, 15, 620, 45, 4);
   s.drawText(450, 20, 1, 1, 4, ctx.texts("前画面に戻る"));
