@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "alloc_counter.h"
 #include "app/program.h"
 #include "platform/headless_window.h"
 #include "replay/replay_driver.h"
+#include "support/alloc_counter.h"
 
 namespace toneria::bench {
 namespace {

@@ -1,40 +1,23 @@
-// The per-cycle calc path must not allocate (DESIGN.md, Performance). This binary replaces the
-// global operator new to count calls; gtest's own allocations happen outside the counted spans.
+// The per-cycle calc path must not allocate. The binary counts calls of operator new; gtest's own
+// allocations happen outside the counted spans.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include "support/alloc_counter.h"
 
 #include "calc/number_format.h"
 #include "calc/strength.h"
-
-namespace {
-int gAllocations = 0;
-}
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace toneria {
 namespace {
 
 TEST(NoAllocation, SweepAndFormatting) {
-  const int before = gAllocations;
+  const std::uint64_t before = allocationCount();
   SweepResults r = sweepFor({25, 19, 16, 130});
   NumberText t = numberText(14.5);
   FormattedStrength f = formatStrength(75.41f);
   ShortText<3> a = allowableText(57.5f, kShortTermFactor);
   ShortText<4> d = rightAligned<4>(numberText(19).view());
-  const int after = gAllocations;
+  const std::uint64_t after = allocationCount();
   EXPECT_EQ(after, before);
   EXPECT_EQ(r.bondText.view(), " 74.24");
   EXPECT_EQ(t.view(), " 14.5");
@@ -44,10 +27,10 @@ TEST(NoAllocation, SweepAndFormatting) {
 }
 
 TEST(NoAllocation, TheCounterWorks) {
-  const int before = gAllocations;
+  const std::uint64_t before = allocationCount();
   int* volatile p = new int(3);  // volatile: a new/delete pair may otherwise be elided
   delete p;
-  EXPECT_EQ(gAllocations, before + 1);
+  EXPECT_EQ(allocationCount(), before + 1);
 }
 
 }  // namespace

@@ -2,26 +2,9 @@
 // binary replaces the global operator new to count calls.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include "support/alloc_counter.h"
 
 #include "layout/screen_fixture.h"
-
-namespace {
-int gAllocations = 0;
-}
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace toneria::testing {
 namespace {
@@ -46,9 +29,9 @@ TEST_F(NoAllocationTest, RestartAndCyclesAfterWarmUp) {
     runCycle();
   };
   screens();
-  const int before = gAllocations;
+  const std::uint64_t before = allocationCount();
   screens();
-  EXPECT_EQ(gAllocations, before);
+  EXPECT_EQ(allocationCount(), before);
 }
 
 }  // namespace

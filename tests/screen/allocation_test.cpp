@@ -2,33 +2,11 @@
 // warm-up.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/alloc_counter.h"
 
 #include "screen/cp932.h"
 #include "screen/surface.h"
 #include "surface_test_support.h"
-
-namespace {
-std::atomic<long> allocationCount{0};
-}  // namespace
-
-// GCC pairs the free below with the inlined new of the caller and, not knowing that this file
-// replaces operator new with malloc, calls it a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace toneria {
 namespace {
@@ -61,10 +39,10 @@ TEST(Allocation, DrawingAllocatesNothingAfterWarmUp) {
   surface.loadImageData(image, testing::makeDib(50, 40, [](int x, int y) { return x ^ y; }));
   drawCycle(surface, texts, image);
 
-  const long before = allocationCount.load();
+  const std::uint64_t before = allocationCount();
   ASSERT_GT(before, 0) << "the counting operator new is not in use";
   for (int i = 0; i < 3; ++i) drawCycle(surface, texts, image);
-  EXPECT_EQ(allocationCount.load() - before, 0);
+  EXPECT_EQ(allocationCount() - before, 0u);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// Global operator new and delete for the benchmark binary: the same heap as usual, plus one counter.
+// Global operator new and delete: the same heap as usual, plus one counter.
 // Every form is replaced, so no allocation can bypass the count through an overload left behind.
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace toneria::bench {
+namespace toneria {
+// GCC pairs the free below with the inlined new of a caller and, not knowing that this file
+// replaces operator new with malloc, calls it a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<std::uint64_t> gAllocations{0};
@@ -40,10 +44,10 @@ std::uint64_t allocationCount() {
   return gAllocations.load(std::memory_order_relaxed);
 }
 
-}  // namespace toneria::bench
+}  // namespace toneria
 
-using toneria::bench::allocateAlignedOrThrow;
-using toneria::bench::allocateOrThrow;
+using toneria::allocateAlignedOrThrow;
+using toneria::allocateOrThrow;
 
 void* operator new(std::size_t size) {
   return allocateOrThrow(size);
@@ -52,10 +56,10 @@ void* operator new[](std::size_t size) {
   return allocateOrThrow(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return toneria::bench::allocate(size);
+  return toneria::allocate(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return toneria::bench::allocate(size);
+  return toneria::allocate(size);
 }
 void* operator new(std::size_t size, std::align_val_t a) {
   return allocateAlignedOrThrow(size, a);
@@ -64,10 +68,10 @@ void* operator new[](std::size_t size, std::align_val_t a) {
   return allocateAlignedOrThrow(size, a);
 }
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return toneria::bench::allocateAligned(size, a);
+  return toneria::allocateAligned(size, a);
 }
 void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
-  return toneria::bench::allocateAligned(size, a);
+  return toneria::allocateAligned(size, a);
 }
 
 void operator delete(void* p) noexcept {
