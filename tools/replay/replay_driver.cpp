@@ -20,6 +20,9 @@ struct ScriptAbort {
   std::string what;
 };
 
+// A screen cycle passes about a thousand checkpoints; a thousand times that is no cycle at all.
+constexpr std::uint64_t kMaxCheckpointsWithoutWait = 1'000'000;
+
 struct InjectedFailure : std::runtime_error {
   InjectedFailure() : std::runtime_error("injected runtime error") {}
 };
@@ -66,6 +69,11 @@ class Driver {
 
  private:
   void atCheckpoint(std::uint64_t n) {
+    // A program that never waits again would hang every script that waits for it; make it a failure.
+    if (n - lastWait_ > kMaxCheckpointsWithoutWait) {
+      throw ScriptAbort{"the program ran " + std::to_string(kMaxCheckpointsWithoutWait) +
+                        " checkpoints without waiting for input (a hang?)"};
+    }
     if (armed_ && n >= armedAt_) deliver(n);
     if (failAt_ != 0 && n == failAt_) {
       failAt_ = 0;
@@ -75,6 +83,7 @@ class Driver {
 
   void atWait() {
     const std::uint64_t now = program_.input().checkpoints();
+    lastWait_ = now;
     if (armed_) {
       deliver(now);
       return;
@@ -162,6 +171,7 @@ class Driver {
   std::uint64_t armedAt_ = 0;
   std::uint64_t failAfterNextDelivery_ = 0;
   std::uint64_t failAt_ = 0;
+  std::uint64_t lastWait_ = 0;
   int pointerX_ = 0;
   int pointerY_ = 0;
 };
