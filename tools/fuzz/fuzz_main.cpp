@@ -1,0 +1,109 @@
+// toneria-fuzz [--seed S] [--events N] [--runs R]: random input streams through the headless
+// calculator, every wait checked; each failure is shrunk to its shortest script and printed (and
+// written with --out DIR). Exit code 0 when every run passed, 1 when one failed, 2 for bad usage.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "fuzz/fuzzer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: toneria-fuzz [--seed S] [--events N] [--runs R] [--keep-going] [--no-faults] [--ignore RULE]\n"
+    "                    [--timeout SECONDS] [--shrink-trials N] [--in-process] [--out DIR] [--quiet]\n"
+    "  --seed S        first seed (default: from the clock, printed); run r uses S + r\n"
+    "  --events N      inputs per run (default 300)\n"
+    "  --runs R        runs (default 20)\n"
+    "  --keep-going    after a failure, look for failures of other rules\n"
+    "  --no-faults     no injected runtime errors or image failures\n"
+    "  --ignore RULE   look past failures of this rule (repeatable), to find what a known fault hides\n"
+    "  --timeout S     seconds before a run counts as hung (default 60)\n"
+    "  --in-process    no child process per run (for a debugger; a crash or hang ends the fuzzer)\n"
+    "  --out DIR       also write each shortest failing script to DIR/fuzz-SEED.replay\n";
+
+bool numberArg(int argc, char** argv, int& i, long long& out) {
+  if (i + 1 >= argc) return false;
+  char* end = nullptr;
+  out = std::strtoll(argv[++i], &end, 10);
+  return end && *end == '\0' && out >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace toneria::fuzz;
+  FuzzOptions options;
+  options.runs = 20;
+  options.seed =
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000007u;
+  std::string outDir;
+  bool quiet = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    long long v = 0;
+    bool ok = true;
+    if (a == "--seed") {
+      ok = numberArg(argc, argv, i, v);
+      options.seed = static_cast<std::uint64_t>(v);
+    } else if (a == "--events") {
+      ok = numberArg(argc, argv, i, v) && v > 0;
+      options.events = static_cast<int>(v);
+    } else if (a == "--runs") {
+      ok = numberArg(argc, argv, i, v) && v > 0;
+      options.runs = static_cast<int>(v);
+    } else if (a == "--timeout") {
+      ok = numberArg(argc, argv, i, v) && v > 0;
+      options.sandbox.timeoutSeconds = static_cast<double>(v);
+    } else if (a == "--shrink-trials") {
+      ok = numberArg(argc, argv, i, v);
+      options.shrinkTrials = static_cast<int>(v);
+    } else if (a == "--keep-going") {
+      options.keepGoing = true;
+    } else if (a == "--no-faults") {
+      options.stream.faults = false;
+    } else if (a == "--ignore" && i + 1 < argc) {
+      options.sandbox.ignored.insert(argv[++i]);
+    } else if (a == "--in-process") {
+      options.sandbox.isolate = false;
+    } else if (a == "--out" && i + 1 < argc) {
+      outDir = argv[++i];
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  std::printf("toneria-fuzz --seed %llu --events %d --runs %d\n",
+              static_cast<unsigned long long>(options.seed), options.events, options.runs);
+  std::fflush(stdout);
+  const auto start = std::chrono::steady_clock::now();
+  const FuzzSummary summary = fuzz(options, [&](std::string_view line) {
+    if (quiet && line.find("FAILED") == std::string_view::npos) return;
+    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stdout);
+  });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  for (const FuzzFailure& f : summary.failures) {
+    const std::string script = failureScript(f);
+    std::printf("\n----- shortest failing script (seed %llu) -----\n%s----- end -----\n",
+                static_cast<unsigned long long>(f.seed), script.c_str());
+    if (!outDir.empty()) {
+      const std::string path = outDir + "/fuzz-" + std::to_string(f.seed) + ".replay";
+      std::ofstream(path) << script;
+      std::printf("written to %s\n", path.c_str());
+    }
+  }
+  std::printf("%d run(s), %ld inputs, %.1f s, %zu failure(s)\n", summary.runs, summary.inputs, seconds,
+              summary.failures.size());
+  return summary.failures.empty() ? 0 : 1;
+}

@@ -1,0 +1,294 @@
+// The soak drives Program over a HeadlessWindow itself instead of through runReplay: the replay driver
+// keeps every idle snapshot and the whole script, which would grow the heap it is measuring. Event
+// delivery, "after" and the injected faults follow the replay driver's rules, and the transcript of a
+// session is a replay script that runs the same way.
+#include "fuzz/soak.h"
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <stdexcept>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime; its header is not always installed with the compiler.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+#include "app/program.h"
+#include "fuzz/input_stream.h"
+#include "fuzz/invariants.h"
+#include "platform/headless_window.h"
+#include "replay/replay_driver.h"
+#include "replay/script.h"
+
+namespace toneria::fuzz {
+
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer has its own allocator; glibc's counters do not see it.
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+const char* heapMeterName() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "__sanitizer_get_current_allocated_bytes";
+#else
+  return "mallinfo2().uordblks";
+#endif
+}
+
+namespace {
+
+struct InjectedFailure : std::runtime_error {
+  InjectedFailure() : std::runtime_error("injected runtime error") {}
+};
+
+// Counts the picture failures still to come, so that the driver can keep them apart from injected
+// errors: one landing on the error trap's own drawing would end the session, as designed.
+class SoakWindow : public HeadlessWindow {
+ public:
+  bool takeImageFailure() override {
+    const bool fails = HeadlessWindow::takeImageFailure();
+    if (fails) --pendingImageFailures;
+    return fails;
+  }
+  int pendingImageFailures = 0;
+};
+
+class SoakDriver {
+ public:
+  // With a script, its commands are the input and the heap is recorded at every idle.
+  SoakDriver(const SoakOptions& options, SoakReport& report,
+             const std::vector<ScriptCommand>* script = nullptr)
+      : options_(options),
+        script_(script),
+        report_(report),
+        stream_(options.seed, StreamOptions{options.faults, true, 80}),
+        program_(window_, sharedGlyphs()),
+        warmupInputs_(options.inputs * options.warmupPercent / 100) {
+    window_.setWaitHook([this] { atWait(); });
+    window_.setCheckpointHook([this](std::uint64_t n) { atCheckpoint(n); });
+  }
+
+  int run() { return program_.run(); }
+  void setTranscript(std::FILE* file) { transcript_ = file; }
+  std::uint64_t checkpoints() { return program_.input().checkpoints(); }
+
+ private:
+  // A command, and with the first command of each step the step's text for the transcript.
+  struct Pending {
+    ScriptCommand command;
+    std::string stepText;
+  };
+
+  void topUp() {
+    if (script_) {
+      while (pending_.size() < 8 && nextScripted_ < script_->size())
+        pending_.push_back({(*script_)[nextScripted_++], {}});
+      return;
+    }
+    // One input ahead, so that an "after" of the next input is seen right after its event.
+    while (pending_.size() < 8 && generated_ < options_.inputs) {
+      std::vector<Step> steps;
+      stream_.appendInput(steps);
+      ++generated_;
+      for (const Step& step : steps) {
+        bool first = true;
+        for (const ScriptCommand& c : parseScript(step.text)) {
+          pending_.push_back({c, first ? step.text : std::string()});
+          first = false;
+        }
+      }
+    }
+  }
+
+  // The transcript is the session as a replay script: toneria-replay runs it the same way.
+  void note(const Pending& p, bool honoured) {
+    if (!transcript_ || p.stepText.empty()) return;
+    if (!honoured) std::fputs("# not injected, another fault was pending: ", transcript_);
+    std::fputs(p.stepText.c_str(), transcript_);
+  }
+
+  void atCheckpoint(std::uint64_t n) {
+    if (armed_ && n >= armedAt_) deliver(n);
+    if (failAt_ != 0 && n == failAt_) {
+      failAt_ = 0;
+      throw InjectedFailure();
+    }
+  }
+
+  void atWait() {
+    const std::uint64_t now = program_.input().checkpoints();
+    if (armed_) {
+      deliver(now);
+      return;
+    }
+    for (;;) {
+      topUp();
+      if (pending_.empty()) return;  // the window then closes, which ends the run
+      const Pending& p = pending_.front();
+      const ScriptCommand& c = p.command;
+      bool honoured = true;
+      switch (c.kind) {
+        case ScriptCommand::Kind::Event:
+          deliver(now);
+          return;
+        case ScriptCommand::Kind::Idle:
+          observe();
+          break;
+        case ScriptCommand::Kind::FailImage:
+          honoured = script_ || (failAt_ == 0 && failAfterNextDelivery_ == 0);
+          if (honoured) {
+            window_.failNextImageLoads(1);
+            ++window_.pendingImageFailures;
+          }
+          break;
+        case ScriptCommand::Kind::FailCheckpoint:
+          honoured = script_ || window_.pendingImageFailures == 0;
+          if (honoured) failAfterNextDelivery_ = c.n;
+          break;
+        case ScriptCommand::Kind::Shot:
+        case ScriptCommand::Kind::After:
+          break;
+      }
+      note(p, honoured);
+      pending_.pop_front();
+    }
+  }
+
+  void deliver(std::uint64_t now) {
+    armed_ = false;
+    topUp();
+    if (!pending_.front().stepText.empty()) ++delivered_;
+    note(pending_.front(), true);
+    Event e = pending_.front().command.event;
+    pending_.pop_front();
+    if (e.type == EventType::MouseMove) {
+      pointerX_ = e.x;
+      pointerY_ = e.y;
+    } else if (e.x == -1 && (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp)) {
+      e.x = pointerX_;
+      e.y = pointerY_;
+    }
+    window_.push(e);
+    ++since_.events;
+    if (e.type == EventType::ButtonDown && e.clicks % 2 == 1) ++since_.presses;
+    if (failAfterNextDelivery_ != 0) {
+      failAt_ = now + failAfterNextDelivery_;
+      failAfterNextDelivery_ = 0;
+    }
+    topUp();
+    if (!pending_.empty() && pending_.front().command.kind == ScriptCommand::Kind::After) {
+      ++delivered_;
+      note(pending_.front(), true);
+      armedAt_ = now + pending_.front().command.n;
+      armed_ = true;
+      pending_.pop_front();
+    }
+  }
+
+  void observe() {
+    InputServices& in = program_.input();
+    const AppState& s = program_.state();
+    const Observation o{screenNameText(in.screen()), s, in.keyHookEnabled(1), in.keyHookEnabled(2),
+                        in.checkpoints()};
+    auto v = checkObservation(o, false);
+    if (!v) v = checkProgress(o, since_);
+    if (v) {
+      ++report_.violationCount;
+      report_.violations.try_emplace(v->rule, v->detail + " (at input " + std::to_string(delivered_) + ")");
+    }
+    since_ = nextSince(since_, s.Fc, in.checkpoints());
+    ++report_.idles;
+    if (script_) {
+      report_.heapAtIdle.push_back(heapInUse());
+      return;
+    }
+    if (delivered_ <= warmupInputs_) return;
+    const std::size_t heap = heapInUse();
+    if (report_.samples++ == 0) report_.baseline = heap;
+    if (heap > report_.peak) {
+      report_.peak = heap;
+      report_.peakInput = delivered_;
+    }
+    report_.last = heap;
+  }
+
+  const SoakOptions& options_;
+  const std::vector<ScriptCommand>* script_;
+  std::size_t nextScripted_ = 0;
+  SoakReport& report_;
+  InputStream stream_;
+  SoakWindow window_;
+  Program program_;
+  std::deque<Pending> pending_;
+  std::FILE* transcript_ = nullptr;
+  long generated_ = 0;
+  long delivered_ = 0;  // inputs whose event has gone to the window
+  long warmupInputs_;
+  Since since_;
+  bool armed_ = false;
+  std::uint64_t armedAt_ = 0;
+  std::uint64_t failAfterNextDelivery_ = 0;
+  std::uint64_t failAt_ = 0;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
+};
+
+}  // namespace
+
+SoakReport runSoak(const SoakOptions& options) {
+  SoakReport report;
+  report.heapMeter = heapMeterName();
+  report.allowedGrowth = options.allowedGrowth;
+  const auto start = std::chrono::steady_clock::now();
+  SoakDriver driver(options, report);
+  std::FILE* transcript = nullptr;
+  if (!options.transcriptPath.empty()) {
+    transcript = std::fopen(options.transcriptPath.c_str(), "w");
+    if (!transcript) throw std::runtime_error("cannot write " + options.transcriptPath);
+    driver.setTranscript(transcript);
+  }
+  report.exitCode = driver.run();
+  if (transcript) std::fclose(transcript);
+  report.inputs = options.inputs;
+  report.checkpoints = driver.checkpoints();
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return report;
+}
+
+SoakReport runScriptMeasured(const std::string& scriptText) {
+  const std::vector<ScriptCommand> script = parseScript(scriptText);
+  const SoakOptions options;
+  SoakReport report;
+  report.heapMeter = heapMeterName();
+  SoakDriver driver(options, report, &script);
+  report.exitCode = driver.run();
+  report.checkpoints = driver.checkpoints();
+  return report;
+}
+
+std::string soakSummary(const SoakReport& r) {
+  std::string out = std::to_string(r.inputs) + " inputs, " + std::to_string(r.idles) + " waits checked, " +
+                    std::to_string(r.checkpoints) + " checkpoints, " + std::to_string(r.seconds) +
+                    " s, exit code " + std::to_string(r.exitCode) + "\n";
+  out += "heap in use (" + std::string(r.heapMeter) + ") after warm-up: " + std::to_string(r.baseline) +
+         " bytes, peak " + std::to_string(r.peak) + ", last " + std::to_string(r.last) + ", growth " +
+         std::to_string(r.growth()) + " over " + std::to_string(r.samples) + " samples (allowed " +
+         std::to_string(r.allowedGrowth) + "): " + (r.memoryFlat() ? "flat" : "GROWING") + "\n";
+  if (!r.memoryFlat() && r.samples > 0)
+    out += "the peak was at the wait after input " + std::to_string(r.peakInput) + "\n";
+  if (r.violationCount > 0) {
+    out += std::to_string(r.violationCount) + " violation(s):\n";
+    for (const auto& [rule, detail] : r.violations) out += "  " + rule + ": " + detail + "\n";
+  }
+  return out;
+}
+
+}  // namespace toneria::fuzz
