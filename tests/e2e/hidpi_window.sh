@@ -18,15 +18,14 @@ step() {
   # Pointer positions are given in surface pixels and sent in screen pixels, twice as many.
   [ $# -gt 0 ] && xdotool "$@"
   script+=$'\n'"$lines"
-  sleep 0.5
-  capture "$name" 2
+  sleep 0.2
+  expect_same "$name" "$script" "$replay" 2 || failed=1
   # A crisp scale 2 means every surface pixel is a 2x2 block of one colour.
   convert "$E2E_OUT/$name.real.png" -scale 200% "PNG24:$E2E_OUT/$name.up.png"
   convert "$E2E_OUT/$name.full.png" -crop 2000x1360+0+0 +repage "PNG24:$E2E_OUT/$name.crop2.png"
   local blocks
   blocks=$(compare -metric AE "$E2E_OUT/$name.up.png" "$E2E_OUT/$name.crop2.png" null: 2>&1 || true)
   [ "$blocks" = "0" ] || { echo "step '$name': $blocks screen pixels are not whole 2x2 blocks"; failed=1; }
-  expect_same "$name" "$script" "$replay" || failed=1
 }
 
 step start ""

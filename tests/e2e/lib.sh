@@ -70,18 +70,22 @@ capture() {
     -sample 1000x680 "PNG24:$E2E_OUT/$1.real.png"
 }
 
-# expect_same NAME SCRIPT_SO_FAR REPLAY: renders the script headless and compares pixel for pixel.
+# expect_same NAME SCRIPT_SO_FAR REPLAY [SCALE]: renders the script headless, then captures the window
+# until it shows the same pixels (a loaded machine may still be drawing) or two seconds have passed.
 expect_same() {
-  local name=$1 script=$2 replay=$3
+  local name=$1 script=$2 replay=$3 scale=${4:-1}
   printf '%s\nshot %s\n' "$script" "$E2E_OUT/$name.replay.png" >"$E2E_OUT/$name.replay"
   "$replay" "$E2E_OUT/$name.replay" >/dev/null
-  local diff
-  diff=$(compare -metric AE "$E2E_OUT/$name.real.png" "$E2E_OUT/$name.replay.png" "$E2E_OUT/$name.diff.png" 2>&1 || true)
-  if [ "$diff" != "0" ]; then
-    echo "step '$name': the real window differs from the replay in $diff pixels"
-    echo "  real:   $E2E_OUT/$name.real.png"
-    echo "  replay: $E2E_OUT/$name.replay.png"
-    echo "  diff:   $E2E_OUT/$name.diff.png"
-    return 1
-  fi
+  local diff=""
+  for _ in $(seq 10); do
+    capture "$name" "$scale"
+    diff=$(compare -metric AE "$E2E_OUT/$name.real.png" "$E2E_OUT/$name.replay.png" "$E2E_OUT/$name.diff.png" 2>&1 || true)
+    [ "$diff" = "0" ] && return 0
+    sleep 0.2
+  done
+  echo "step '$name': the real window differs from the replay in $diff pixels"
+  echo "  real:   $E2E_OUT/$name.real.png"
+  echo "  replay: $E2E_OUT/$name.replay.png"
+  echo "  diff:   $E2E_OUT/$name.diff.png"
+  return 1
 }

@@ -20,8 +20,7 @@ step() {  # step NAME "REPLAY LINES" XDOTOOL-ARGS...
   shift 2
   [ $# -gt 0 ] && xdotool "$@"
   script+=$'\n'"$lines"
-  sleep 0.4
-  capture "$name"
+  sleep 0.2
   expect_same "$name" "$script" "$replay" || failed=1
 }
 
@@ -47,8 +46,7 @@ xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowmap --sync
 step uncovered ""
 
 xdotool key ctrl+c
-sleep 0.4
-capture notice
+sleep 0.2
 expect_same notice "$script"$'\n'"key ctrl+c" "$replay" || failed=1
 xdotool key a
 wait_exit 5
