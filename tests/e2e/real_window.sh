@@ -12,6 +12,9 @@ start_app "$app"
 
 caption=$(xprop -id "$WID" _NET_WM_NAME | sed 's/.*= //')
 [ "$caption" = '"ﾄﾈﾘｱｱﾝｶｰ"' ] || { echo "caption is $caption"; exit 1; }
+# Start-up maximises the window; the surface then sits at the client area's top-left, the rest white.
+state=$(xprop -id "$WID" _NET_WM_STATE)
+[[ "$state" == *MAXIMIZED_VERT* && "$state" == *MAXIMIZED_HORZ* ]] || { echo "not maximised: $state"; exit 1; }
 
 failed=0
 script=""
@@ -68,5 +71,25 @@ wait_exit 3
 kill "$keys" 2>/dev/null || true
 wait "$keys" 2>/dev/null || true
 [ "$APP_RC" = "0" ] || { echo "closing the window during a series of inputs ended the program with $APP_RC"; failed=1; }
+
+# SIGTERM, and SIGINT from the terminal the calculator was started in, end it cleanly as well. A
+# background job inherits SIGINT ignored, so python starts it with the default disposition.
+start_app "$app"
+kill -TERM "$APP_PID"
+wait_exit 3
+[ "$APP_RC" = "0" ] || { echo "SIGTERM ended the program with $APP_RC"; failed=1; }
+rc=$(python3 - "$app" <<'PY'
+import signal, subprocess, sys, time
+p = subprocess.Popen([sys.argv[1]], preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+time.sleep(1.5)
+p.send_signal(signal.SIGINT)
+try:
+    print(p.wait(timeout=3))
+except subprocess.TimeoutExpired:
+    p.kill()
+    print("timeout")
+PY
+)
+[ "$rc" = "0" ] || { echo "SIGINT ended the program with $rc"; failed=1; }
 
 exit $failed
