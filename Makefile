@@ -17,6 +17,7 @@ run: build
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest -C soak -L soak --output-on-failure
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTONERIA_WERROR=ON -DTONERIA_SANITIZE=ON -DTONERIA_BENCH=OFF
