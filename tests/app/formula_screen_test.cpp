@@ -7,44 +7,16 @@
 #include <span>
 #include <string>
 
+#include "app/screen_test_support.h"
 #include "replay/replay_driver.h"
 #include "resources/resources.h"
 
 namespace toneria {
 namespace {
 
-constexpr int kWidth = 1000;
-constexpr int kHeight = 680;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kDarkRed = 0x800000;
-
-struct Box {
-  int x1, y1, x2, y2;
-  bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
+using namespace screens;
 
 constexpr Box kReturnBox{390, 15, 620, 45};
-
-std::uint32_t pixelAt(const IdleSnapshot& s, int x, int y) {
-  return s.pixels[static_cast<std::size_t>(y) * kWidth + x];
-}
-
-ReplayResult replay(const std::string& script) {
-  ReplayResult r = runReplay(script);
-  EXPECT_EQ(r.exitCode, 0) << r.error;
-  return r;
-}
-
-void expectFreshMainScreen(const IdleSnapshot& s, float fc) {
-  EXPECT_EQ(s.screen, "main");
-  EXPECT_EQ(s.state.Fc, fc);
-  EXPECT_EQ(s.state.materialName, "M16");
-  EXPECT_EQ(s.state.D, 19);
-  EXPECT_EQ(s.state.d, 16);
-  EXPECT_EQ(s.state.L, 130);
-  EXPECT_TRUE(s.hookF1);
-  EXPECT_TRUE(s.hookF2);
-}
 
 // The stored picture as the screen must show it: 1000 x 690, 8 bits per pixel, bottom row first,
 // behind a 40-byte header and a 256-entry colour table.

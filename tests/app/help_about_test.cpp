@@ -6,24 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "app/screen_test_support.h"
 #include "replay/replay_driver.h"
 
 namespace toneria {
 namespace {
 
-constexpr int kWidth = 1000;
-constexpr int kHeight = 680;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kDarkRed = 0x800000;
-
-struct Box {
-  int x1, y1, x2, y2;
-};
-
-std::uint32_t pixelAt(const IdleSnapshot& s, int x, int y) {
-  return s.pixels[static_cast<std::size_t>(y) * kWidth + x];
-}
+using namespace screens;
 
 // Boxes may reach below the surface, as the covers do; only the surface's part is counted.
 template <typename Pred>
@@ -47,23 +36,6 @@ int differingPixels(const IdleSnapshot& a, const IdleSnapshot& b, const Box& box
     }
   }
   return n;
-}
-
-ReplayResult replay(const std::string& script) {
-  ReplayResult r = runReplay(script);
-  EXPECT_EQ(r.exitCode, 0) << r.error;
-  return r;
-}
-
-void expectFreshMainScreen(const IdleSnapshot& s, float fc) {
-  EXPECT_EQ(s.screen, "main");
-  EXPECT_EQ(s.state.Fc, fc);
-  EXPECT_EQ(s.state.materialName, "M16");
-  EXPECT_EQ(s.state.D, 19);
-  EXPECT_EQ(s.state.d, 16);
-  EXPECT_EQ(s.state.L, 130);
-  EXPECT_TRUE(s.hookF1);
-  EXPECT_TRUE(s.hookF2);
 }
 
 TEST(HelpOverlay, ReturnBoxReactsOnlyStrictlyInsideItsFrame) {
