@@ -86,7 +86,7 @@ void Surface::drawText(float x, float y, int sx, int sy, int colour, std::string
     }
     i += static_cast<std::size_t>(cells);
     if (rowVisible && cellX + cells * cellWidth > 0)
-      drawGlyph(glyphs_->glyph(code, sx, sy), cellX, cellY, rgb);
+      drawGlyph(glyphs_->glyph(code, sx, sy), cellX, cellY, cells * cellWidth, cellHeight, rgb);
     cellX += cells * cellWidth;
   }
   dirty_ = true;
@@ -96,7 +96,17 @@ void Surface::drawText(float x, float y, int sx, int sy, std::string_view cp932)
   drawText(x, y, sx, sy, foreground_, cp932);
 }
 
-void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::uint32_t rgb) {
+void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::int64_t cellWidth,
+                        std::int64_t cellHeight, std::uint32_t rgb) {
+  // Ink never leaves its cells, so a cell wholly on the surface needs no clipping run by run: that
+  // is nearly every character the screens draw, and text is the largest part of a screen cycle.
+  if (cellX >= 0 && cellY >= 0 && cellX + cellWidth <= width_ && cellY + cellHeight <= height_) {
+    std::uint32_t* origin = pixels_.data() + static_cast<std::size_t>(cellY) * width_ + cellX;
+    for (const GlyphRun& run : glyph.runs) {
+      std::fill_n(origin + static_cast<std::ptrdiff_t>(run.dy) * width_ + run.dx, run.length, rgb);
+    }
+    return;
+  }
   for (const GlyphRun& run : glyph.runs) {
     const std::int64_t left = cellX + run.dx, y = cellY + run.dy;
     fillRect(clip(left, y, left + run.length - 1, y), rgb);

@@ -93,7 +93,8 @@ class Surface {
   }
   PixelRect clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const;
   void fillRect(const PixelRect& rect, std::uint32_t rgb);
-  void drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::uint32_t rgb);
+  void drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::int64_t cellWidth,
+                 std::int64_t cellHeight, std::uint32_t rgb);
   ImageSlot& slotOf(ImageHandle handle);
   void refuseIfInjected(std::string_view name);
   void decodeInto(ImageSlot& slot, std::span<const std::uint8_t> dib, std::string_view name);
