@@ -1,7 +1,7 @@
-// The soak drives Program over a HeadlessWindow itself instead of through runReplay: the replay driver
-// keeps every idle snapshot and the whole script, which would grow the heap it is measuring. Event
-// delivery, "after" and the injected faults follow the replay driver's rules, and the transcript of a
-// session is a replay script that runs the same way.
+// The soak plays its inputs through the replay driver's ScriptPlayer but not through runReplay: that
+// keeps every idle snapshot and the whole script, which would grow the heap being measured. So the
+// inputs are generated as they are needed, and the transcript of a session is a replay script that
+// runs the same way.
 #include "fuzz/soak.h"
 
 #include <chrono>
@@ -23,6 +23,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/headless_window.h"
 #include "replay/replay_driver.h"
 #include "replay/script.h"
+#include "replay/script_player.h"
 
 namespace toneria::fuzz {
 
@@ -45,10 +46,6 @@ const char* heapMeterName() {
 
 namespace {
 
-struct InjectedFailure : std::runtime_error {
-  InjectedFailure() : std::runtime_error("injected runtime error") {}
-};
-
 // Counts the picture failures still to come, so that the driver can keep them apart from injected
 // errors: one landing on the error trap's own drawing would end the session, as designed.
 class SoakWindow : public HeadlessWindow {
@@ -61,7 +58,7 @@ class SoakWindow : public HeadlessWindow {
   int pendingImageFailures = 0;
 };
 
-class SoakDriver {
+class SoakDriver : public ScriptPlayer::Source {
  public:
   // With a script, its commands are the input and the heap is recorded at every idle.
   SoakDriver(const SoakOptions& options, SoakReport& report,
@@ -71,14 +68,26 @@ class SoakDriver {
         report_(report),
         stream_(options.seed, StreamOptions{options.faults, true, 80}),
         program_(window_, sharedGlyphs()),
-        warmupInputs_(options.inputs * options.warmupPercent / 100) {
-    window_.setWaitHook([this] { atWait(); });
-    window_.setCheckpointHook([this](std::uint64_t n) { atCheckpoint(n); });
-  }
+        warmupInputs_(options.inputs * options.warmupPercent / 100),
+        player_(window_, program_.input(), *this, hooks()) {}
 
-  int run() { return program_.run(); }
+  int run() {
+    try {
+      return program_.run();
+    } catch (const ScriptAbort& abort) {
+      ++report_.violationCount;
+      report_.violations.try_emplace("hang", abort.what);
+      return 2;
+    }
+  }
   void setTranscript(std::FILE* file) { transcript_ = file; }
   std::uint64_t checkpoints() { return program_.input().checkpoints(); }
+
+  const ScriptCommand* front() override {
+    topUp();
+    return pending_.empty() ? nullptr : &pending_.front().command;
+  }
+  void pop() override { pending_.pop_front(); }
 
  private:
   // A command, and with the first command of each step the step's text for the transcript.
@@ -108,89 +117,37 @@ class SoakDriver {
     }
   }
 
+  ScriptPlayer::Hooks hooks() {
+    ScriptPlayer::Hooks h;
+    h.idle = [this] { observe(); };
+    // A picture failure and an injected error pending together could land the error on the trap's
+    // own drawing, which ends the session by design; a generated session keeps them apart.
+    h.allowFault = [this](const ScriptCommand& c) {
+      if (c.kind == ScriptCommand::Kind::FailImage) {
+        if (!script_ && player_.checkpointFailurePending()) return false;
+        ++window_.pendingImageFailures;
+        return true;
+      }
+      return script_ || window_.pendingImageFailures == 0;
+    };
+    h.consumed = [this](const ScriptCommand& c, bool honoured) {
+      const Pending& p = pending_.front();
+      const bool startsInput = c.kind == ScriptCommand::Kind::Event || c.kind == ScriptCommand::Kind::After;
+      if (startsInput && !p.stepText.empty()) ++delivered_;
+      note(p, honoured);
+    };
+    h.delivered = [this](const Event& e) {
+      ++since_.events;
+      if (e.type == EventType::ButtonDown && e.clicks % 2 == 1) ++since_.presses;
+    };
+    return h;
+  }
+
   // The transcript is the session as a replay script: toneria-replay runs it the same way.
   void note(const Pending& p, bool honoured) {
     if (!transcript_ || p.stepText.empty()) return;
     if (!honoured) std::fputs("# not injected, another fault was pending: ", transcript_);
     std::fputs(p.stepText.c_str(), transcript_);
-  }
-
-  void atCheckpoint(std::uint64_t n) {
-    if (armed_ && n >= armedAt_) deliver(n);
-    if (failAt_ != 0 && n == failAt_) {
-      failAt_ = 0;
-      throw InjectedFailure();
-    }
-  }
-
-  void atWait() {
-    const std::uint64_t now = program_.input().checkpoints();
-    if (armed_) {
-      deliver(now);
-      return;
-    }
-    for (;;) {
-      topUp();
-      if (pending_.empty()) return;  // the window then closes, which ends the run
-      const Pending& p = pending_.front();
-      const ScriptCommand& c = p.command;
-      bool honoured = true;
-      switch (c.kind) {
-        case ScriptCommand::Kind::Event:
-          deliver(now);
-          return;
-        case ScriptCommand::Kind::Idle:
-          observe();
-          break;
-        case ScriptCommand::Kind::FailImage:
-          honoured = script_ || (failAt_ == 0 && failAfterNextDelivery_ == 0);
-          if (honoured) {
-            window_.failNextImageLoads(1);
-            ++window_.pendingImageFailures;
-          }
-          break;
-        case ScriptCommand::Kind::FailCheckpoint:
-          honoured = script_ || window_.pendingImageFailures == 0;
-          if (honoured) failAfterNextDelivery_ = c.n;
-          break;
-        case ScriptCommand::Kind::Shot:
-        case ScriptCommand::Kind::After:
-          break;
-      }
-      note(p, honoured);
-      pending_.pop_front();
-    }
-  }
-
-  void deliver(std::uint64_t now) {
-    armed_ = false;
-    topUp();
-    if (!pending_.front().stepText.empty()) ++delivered_;
-    note(pending_.front(), true);
-    Event e = pending_.front().command.event;
-    pending_.pop_front();
-    if (e.type == EventType::MouseMove) {
-      pointerX_ = e.x;
-      pointerY_ = e.y;
-    } else if (e.x == -1 && (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp)) {
-      e.x = pointerX_;
-      e.y = pointerY_;
-    }
-    window_.push(e);
-    ++since_.events;
-    if (e.type == EventType::ButtonDown && e.clicks % 2 == 1) ++since_.presses;
-    if (failAfterNextDelivery_ != 0) {
-      failAt_ = now + failAfterNextDelivery_;
-      failAfterNextDelivery_ = 0;
-    }
-    topUp();
-    if (!pending_.empty() && pending_.front().command.kind == ScriptCommand::Kind::After) {
-      ++delivered_;
-      note(pending_.front(), true);
-      armedAt_ = now + pending_.front().command.n;
-      armed_ = true;
-      pending_.pop_front();
-    }
   }
 
   void observe() {
@@ -233,12 +190,7 @@ class SoakDriver {
   long delivered_ = 0;  // inputs whose event has gone to the window
   long warmupInputs_;
   Since since_;
-  bool armed_ = false;
-  std::uint64_t armedAt_ = 0;
-  std::uint64_t failAfterNextDelivery_ = 0;
-  std::uint64_t failAt_ = 0;
-  int pointerX_ = 0;
-  int pointerY_ = 0;
+  ScriptPlayer player_;
 };
 
 }  // namespace

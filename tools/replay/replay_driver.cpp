@@ -7,25 +7,13 @@
 
 #include "app/program.h"
 #include "platform/headless_window.h"
+#include "replay/script_player.h"
 #include "screen/cp932.h"
 #include "screen/glyph_source.h"
 #include "screen/png_writer.h"
 
 namespace toneria {
 namespace {
-
-// A failure of the script itself (a screenshot that cannot be written). Not a std::exception, so it
-// passes the program's error trap and ends the run.
-struct ScriptAbort {
-  std::string what;
-};
-
-// A screen cycle passes about a thousand checkpoints; a thousand times that is no cycle at all.
-constexpr std::uint64_t kMaxCheckpointsWithoutWait = 1'000'000;
-
-struct InjectedFailure : std::runtime_error {
-  InjectedFailure() : std::runtime_error("injected runtime error") {}
-};
 
 void appendNumber(std::string& out, float v) {
   char buf[32];
@@ -54,13 +42,15 @@ void appendString(std::string& out, std::string_view cp932) {
 class Driver {
  public:
   Driver(const std::vector<ScriptCommand>& script, const ReplayOptions& options, ReplayResult& result)
-      : script_(script), options_(options), result_(result), program_(window_, sharedGlyphs()) {
+      : options_(options),
+        result_(result),
+        program_(window_, sharedGlyphs()),
+        source_(script),
+        player_(window_, program_.input(), source_, hooks()) {
     if (!options.tracePath.empty()) {
       trace_.open(options.tracePath);
       if (!trace_) throw std::runtime_error("cannot write the trace file " + options.tracePath);
     }
-    window_.setWaitHook([this] { atWait(); });
-    window_.setCheckpointHook([this](std::uint64_t n) { atCheckpoint(n); });
   }
 
   int run() { return program_.run(); }
@@ -68,79 +58,18 @@ class Driver {
   std::uint64_t presents() const { return window_.presents(); }
 
  private:
-  void atCheckpoint(std::uint64_t n) {
-    // A program that never waits again would hang every script that waits for it; make it a failure.
-    if (n - lastWait_ > kMaxCheckpointsWithoutWait) {
-      throw ScriptAbort{"the program ran " + std::to_string(kMaxCheckpointsWithoutWait) +
-                        " checkpoints without waiting for input (a hang?)"};
-    }
-    if (armed_ && n >= armedAt_) deliver(n);
-    if (failAt_ != 0 && n == failAt_) {
-      failAt_ = 0;
-      throw InjectedFailure();
-    }
-  }
-
-  void atWait() {
-    const std::uint64_t now = program_.input().checkpoints();
-    lastWait_ = now;
-    if (armed_) {
-      deliver(now);
-      return;
-    }
-    while (next_ < script_.size()) {
-      const ScriptCommand& c = script_[next_];
-      switch (c.kind) {
-        case ScriptCommand::Kind::Event:
-          deliver(now);
-          return;
-        case ScriptCommand::Kind::Idle:
-          snapshot();
-          break;
-        case ScriptCommand::Kind::Shot: {
-          const Surface& s = program_.surface();
-          try {
-            writePng(c.path, s.pixels(), s.width(), s.height());
-          } catch (const std::exception& e) {
-            throw ScriptAbort{"line " + std::to_string(c.line) + ": " + e.what()};
-          }
-          break;
-        }
-        case ScriptCommand::Kind::FailImage:
-          window_.failNextImageLoads(1);
-          break;
-        case ScriptCommand::Kind::FailCheckpoint:
-          failAfterNextDelivery_ = c.n;
-          break;
-        case ScriptCommand::Kind::After:
-          break;  // only meaningful right after an event; see deliver()
+  ScriptPlayer::Hooks hooks() {
+    ScriptPlayer::Hooks h;
+    h.idle = [this] { snapshot(); };
+    h.shot = [this](const ScriptCommand& c) {
+      const Surface& s = program_.surface();
+      try {
+        writePng(c.path, s.pixels(), s.width(), s.height());
+      } catch (const std::exception& e) {
+        throw ScriptAbort{"line " + std::to_string(c.line) + ": " + e.what()};
       }
-      ++next_;
-    }
-  }
-
-  // Delivers the event at next_, then arms the one after it if an "after N" follows.
-  void deliver(std::uint64_t now) {
-    armed_ = false;
-    Event e = script_[next_].event;
-    if (e.type == EventType::MouseMove) {
-      pointerX_ = e.x;
-      pointerY_ = e.y;
-    } else if (e.x == -1 && (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp)) {
-      e.x = pointerX_;
-      e.y = pointerY_;
-    }
-    window_.push(e);
-    ++next_;
-    if (failAfterNextDelivery_ != 0) {
-      failAt_ = now + failAfterNextDelivery_;
-      failAfterNextDelivery_ = 0;
-    }
-    if (next_ < script_.size() && script_[next_].kind == ScriptCommand::Kind::After) {
-      armedAt_ = now + script_[next_].n;
-      armed_ = true;
-      ++next_;
-    }
+    };
+    return h;
   }
 
   void snapshot() {
@@ -160,20 +89,13 @@ class Driver {
     result_.idles.push_back(std::move(s));
   }
 
-  const std::vector<ScriptCommand>& script_;
   const ReplayOptions& options_;
   ReplayResult& result_;
   HeadlessWindow window_;
   Program program_;
+  ScriptSource source_;
+  ScriptPlayer player_;
   std::ofstream trace_;
-  std::size_t next_ = 0;
-  bool armed_ = false;
-  std::uint64_t armedAt_ = 0;
-  std::uint64_t failAfterNextDelivery_ = 0;
-  std::uint64_t failAt_ = 0;
-  std::uint64_t lastWait_ = 0;
-  int pointerX_ = 0;
-  int pointerY_ = 0;
 };
 
 }  // namespace
