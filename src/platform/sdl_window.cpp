@@ -225,6 +225,8 @@ void SdlWindow::moveTo(int left, int top) {
 void SdlWindow::setInputMethodEnabled(bool enabled) {
   // Text events are what carry typed characters, so they stay on; switching the input method off
   // means no composition, and characters arrive as they are typed.
+  // FIXME: SDL 2 has no per-window switch for an X11 input method (IBus, fcitx): with one running in
+  // Japanese mode, a typed letter starts a composition instead of arriving as its code.
   SDL_StartTextInput();
   if (!enabled) {
     SDL_ClearComposition();
