@@ -45,7 +45,7 @@ class SdlWindow : public Window {
  private:
   SdlWindow() = default;
   void repaint();
-  // Appends the program events that one SDL event stands for; false when it was handled here.
+  // Appends the program events that one SDL event stands for; expose events are served right here.
   void translate(const SDL_Event& e);
 
   SDL_Window* window_ = nullptr;
