@@ -21,7 +21,9 @@ constexpr std::array<Rect, 10> kCovers{{
     {0, 660, 547, 700},
     {0, 640, 130, 700},
     {114, 128, 512, 187},
-    {735, 139, 965, 259},
+    // From the top of the values' clearing box: the Mincho face puts the 3 x 3 digits' ink from
+    // y 137, which a cover from 139 would leave as a red fringe above the marker.
+    {735, 129, 965, 259},
     {815, 350, 965, 453},
     {815, 550, 965, 653},
     {0, 0, 750, 122},

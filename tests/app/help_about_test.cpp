@@ -208,7 +208,8 @@ TEST_F(HelpOverlayPixels, EachCoverWhitensWhatItCovers) {
       {3, {131, 660, 547, 700}},   // the rule under the graph
       {4, {106, 640, 130, 659}},   // the end of the axis caption
       {5, {114, 128, 299, 187}},   // material name and panel header
-      {6, {735, 139, 859, 259}},   // both strength values
+      {6, {735, 129, 859, 259}},   // both strength values, the tops of the bond value's digits too
+      {6, {735, 129, 965, 138}},   // no fringe of the bond value above the cover's old edge
       {7, {910, 350, 965, 453}},   // long-term values and their legend lines
       {8, {910, 550, 965, 653}},   // short-term values and their legend lines
       {9, {0, 0, 229, 122}},       // the F1 and F2 hints, the start of the title
