@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace toneria {
 
@@ -13,17 +14,25 @@ NumberText numberText(double x) {
   if (!std::isfinite(m)) return out.append(std::isnan(m) ? "nan" : "inf");
 
   // to_chars rather than snprintf: same correct rounding, no allocation, and no dependence on the
-  // C locale's decimal point (we take only the digits and the exponent from it anyway).
+  // C locale's decimal point (only the digits and the exponent are taken from it anyway). The C++
+  // library of the browser build has no floating-point to_chars; its printf (musl's) rounds exactly
+  // as well, and nothing there sets a locale.
   char sci[32];
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   const auto [end, ec] = std::to_chars(sci, sci + sizeof sci, m, std::chars_format::scientific, 5);
   if (ec != std::errc()) return out.append('?');  // FIXME: unreachable, 32 bytes hold any double
+#else
+  const int written = std::snprintf(sci, sizeof sci, "%.5e", m);
+  if (written <= 0 || written >= static_cast<int>(sizeof sci)) return out.append('?');
+  const char* end = sci + written;
+#endif
 
   // sci is "d.ddddde+XX": six significant digits and the decimal exponent.
   char digits[6];
   int count = 0;
   const char* p = sci;
   for (; p != end && *p != 'e'; ++p) {
-    if (*p != '.' && count < 6) digits[count++] = *p;
+    if (*p >= '0' && *p <= '9' && count < 6) digits[count++] = *p;
   }
   int exponent = 0;
   if (p != end) {

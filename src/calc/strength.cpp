@@ -1,7 +1,7 @@
 #include "calc/strength.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "calc/number_format.h"
@@ -56,6 +56,37 @@ StepStrengths strengthsAt(const StrengthInputs& in, float Lx) {
   return {b.Le, b.tauA, b.Pa1, c.Ac, c.Pa2};
 }
 
+namespace {
+
+// The shown decimal read back as a float, independent of the C locale. Its few digits are an exact
+// integer, and one division by a power of ten rounds once, to double; for every "ddd.dd" the step
+// on to float gives the float nearest to the decimal itself (see the tests). Written out because
+// the browser build's C++ library has no floating-point from_chars.
+float readDecimal(std::string_view t) {
+  constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const bool negative = !t.empty() && t.front() == '-';
+  if (negative) t.remove_prefix(1);
+  std::int64_t digits = 0;
+  int decimals = 0;
+  bool point = false;
+  bool any = false;
+  for (char c : t) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9' || decimals == 6) break;
+    digits = digits * 10 + (c - '0');
+    any = true;
+    if (point) ++decimals;
+  }
+  if (!any) return 0;
+  const double v = static_cast<double>(digits) / kPowersOfTen[decimals];
+  return static_cast<float>(negative ? -v : v);
+}
+
+}  // namespace
+
 FormattedStrength formatStrength(float P) {
   const float n = static_cast<float>(std::floor(static_cast<double>(P) / 10));
   const NumberText nText = numberText(n);
@@ -68,12 +99,9 @@ FormattedStrength formatStrength(float P) {
   f.text = rightAligned<3>(numberText(whole).view()).view();
   f.text.append('.').append(std::string_view(hundredths, 2));
 
-  // from_chars rounds the decimal straight to float (strtod then a cast could round twice, and
-  // would follow the C locale); for every "ddd.dd" both give the same float, see the tests.
   std::string_view t = f.text.view();
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  f.kN = 0;
-  std::from_chars(t.data(), t.data() + t.size(), f.kN);
+  f.kN = readDecimal(t);
   return f;
 }
 

@@ -2,6 +2,7 @@
 // on single values.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -103,12 +104,16 @@ TEST(FormatStrength, CutsOffToHundredthsOfAkN) {
   }
 }
 
-TEST(FormatStrength, ReadBackIsTheSameFloatAsStrtodThenFloat) {
-  // kN is read back with from_chars<float> (one rounding); reading with strtod and rounding the
-  // double to float could in principle round twice. Over every text the sweep can make, they agree.
+TEST(FormatStrength, ReadBackIsTheFloatNearestToTheText) {
+  // from_chars<float> rounds the decimal once, straight to float: the reference for every text the
+  // sweep can make.
   for (int n = 0; n < 100000; ++n) {
     const FormattedStrength f = formatStrength(static_cast<float>(n) * 10 + 5);
-    ASSERT_EQ(f.kN, static_cast<float>(std::strtod(f.text.c_str(), nullptr))) << f.text.view();
+    std::string_view t = f.text.view();
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    float nearest = -1;
+    std::from_chars(t.data(), t.data() + t.size(), nearest);
+    ASSERT_EQ(f.kN, nearest) << f.text.view();
     ASSERT_EQ(f.text.size(), 6u);
   }
 }
