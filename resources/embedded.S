@@ -1,4 +1,17 @@
 /* The formula picture, embedded as raw bytes; tools/formula_image remakes formula.dib. */
+#if defined(__wasm__)
+/* The browser build: a WebAssembly object wants a data section of its own and a size per symbol. */
+    .section .rodata.toneria_formula_dib,"",@
+    .globl toneria_formula_dib
+    .globl toneria_formula_dib_end
+    .p2align 4
+toneria_formula_dib:
+    .incbin "formula.dib"
+toneria_formula_dib_end:
+    .int8 0
+    .size toneria_formula_dib, toneria_formula_dib_end - toneria_formula_dib
+    .size toneria_formula_dib_end, 1
+#else
     .section .rodata
     .global toneria_formula_dib
     .global toneria_formula_dib_end
@@ -8,3 +21,4 @@ toneria_formula_dib:
 toneria_formula_dib_end:
     .byte 0
     .section .note.GNU-stack,"",@progbits
+#endif
