@@ -1,0 +1,194 @@
+// The page side of the calculator's web window (web_window.cpp calls into toneriaPage): the canvas
+// fitted to the viewport at a whole number of device pixels per surface pixel, pointer and touch
+// positions mapped back to surface pixels, keys and the function-key buttons queued as records of
+// six numbers, and the wait that the program sleeps in until a record arrives.
+'use strict';
+
+const toneriaPage = (() => {
+  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5;
+  const SHIFT = 1, CTRL = 2, ALT = 4, META = 8;
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('surface');
+  const message = document.getElementById('message');
+  let context = null;
+  let frame = null;
+  let width = 0, height = 0;
+  let takenKeys = new Uint8Array(256);
+  const queue = [];
+  let wake = null;
+  let pointerId = null;
+  let running = false;
+
+  function push(kind, a, b, c, d) {
+    if (!running) return;
+    queue.push(kind, a | 0, b | 0, c | 0, d | 0, 0);
+    if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  }
+
+  function showMessage(text) {
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  // The largest whole number of device pixels per surface pixel that fits the stage keeps every
+  // pixel crisp; only a stage smaller than the surface in device pixels scales it down, smoothly,
+  // so that thin lines stay visible.
+  function fit() {
+    if (!width) return;
+    const ratio = window.devicePixelRatio || 1;
+    const availW = stage.clientWidth, availH = stage.clientHeight;
+    const scale = Math.floor(Math.min((availW * ratio) / width, (availH * ratio) / height));
+    let cssW, cssH;
+    if (scale >= 1) {
+      cssW = (width * scale) / ratio;
+      cssH = (height * scale) / ratio;
+      canvas.style.imageRendering = 'pixelated';
+    } else {
+      const s = Math.min(availW / width, availH / height);
+      cssW = width * s;
+      cssH = height * s;
+      canvas.style.imageRendering = 'auto';
+    }
+    // Centred across, at the top, on a whole device pixel, so the scaled pixels fall on the grid.
+    const left = Math.floor(((availW - cssW) / 2) * ratio) / ratio;
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    canvas.style.left = Math.max(0, left) + 'px';
+    canvas.dataset.scale = String(Math.max(scale, 0));
+  }
+
+  let ratioQuery = null;
+  function watchRatio() {
+    // A change of zoom or of screen changes devicePixelRatio without always resizing the viewport.
+    if (ratioQuery) ratioQuery.removeEventListener('change', onRatio);
+    ratioQuery = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    ratioQuery.addEventListener('change', onRatio);
+  }
+  function onRatio() {
+    watchRatio();
+    fit();
+  }
+
+  // Surface pixel under a page position; outside the canvas it runs on past the edges, as the
+  // desktop window's client area does beside the surface.
+  function surfaceAt(e) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor(((e.clientX - r.left) * width) / r.width), Math.floor(((e.clientY - r.top) * height) / r.height)];
+  }
+
+  function onPointerDown(e) {
+    if (!e.isPrimary || e.button !== 0) return;
+    e.preventDefault();
+    pointerId = e.pointerId;
+    // Keeps the release coming when the finger or the mouse leaves the stage while down.
+    stage.setPointerCapture(e.pointerId);
+    const [x, y] = surfaceAt(e);
+    push(MOVE, x, y);
+    push(PRESS, x, y, Math.round(e.timeStamp));
+  }
+  function onPointerMove(e) {
+    if (!e.isPrimary) return;
+    const [x, y] = surfaceAt(e);
+    push(MOVE, x, y);
+  }
+  function onPointerUp(e) {
+    if (e.pointerId !== pointerId) return;
+    pointerId = null;
+    const [x, y] = surfaceAt(e);
+    push(RELEASE, x, y);
+  }
+
+  function modifiers(e) {
+    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | (e.metaKey ? META : 0);
+  }
+
+  function onKeyDown(e) {
+    if (e.isComposing || e.altKey || e.metaKey) return;
+    const chars = [...e.key];
+    const typed = chars.length === 1 && !e.ctrlKey ? chars[0].codePointAt(0) : 0;
+    const code = e.keyCode & 255;
+    const taken = typed !== 0 || (takenKeys[code] & (e.ctrlKey ? 2 : 1)) !== 0;
+    if (!taken) return;
+    e.preventDefault();
+    push(KEY_DOWN, code, typed, modifiers(e), e.location);
+  }
+
+  function onButton(e) {
+    // The buttons stand in for keys a touch screen has not got: they queue exactly that key.
+    e.preventDefault();
+    push(KEY_DOWN, Number(e.currentTarget.dataset.keycode), 0, 0, 0);
+  }
+
+  function onPageHide(e) {
+    // A page kept for the back button is only frozen; a page really left ends the program.
+    if (!e.persisted) push(CLOSE, 0, 0);
+  }
+
+  function onContextRestored() {
+    if (frame) context.putImageData(frame, 0, 0);
+  }
+
+  return {
+    open(caption, taken, w, h) {
+      document.title = caption;
+      context = canvas.getContext('2d', {alpha: false});
+      if (!context) return 0;
+      width = w;
+      height = h;
+      canvas.width = w;
+      canvas.height = h;
+      frame = context.createImageData(w, h);
+      takenKeys = taken;
+      running = true;
+      stage.addEventListener('pointerdown', onPointerDown);
+      stage.addEventListener('pointermove', onPointerMove);
+      stage.addEventListener('pointerup', onPointerUp);
+      stage.addEventListener('pointercancel', onPointerUp);
+      stage.addEventListener('contextmenu', (e) => e.preventDefault());
+      window.addEventListener('keydown', onKeyDown);
+      window.addEventListener('pagehide', onPageHide);
+      window.addEventListener('resize', fit);
+      canvas.addEventListener('contextrestored', onContextRestored);
+      for (const b of document.querySelectorAll('#keys button')) b.addEventListener('click', onButton);
+      watchRatio();
+      fit();
+      return 1;
+    },
+    presents: 0,
+    present(rgba) {
+      frame.data.set(rgba);
+      context.putImageData(frame, 0, 0);
+      // The first present is the first whole main screen; the mark lets anyone time it.
+      if (this.presents++ === 0) performance.mark('toneria-first-screen');
+    },
+    exitCode: null,
+    take(out, max) {
+      const n = Math.min(max, queue.length / 6);
+      out.set(queue.splice(0, n * 6));
+      return n;
+    },
+    nextEvent() {
+      if (queue.length) return Promise.resolve();
+      return new Promise((resolve) => {
+        wake = resolve;
+      });
+    },
+    ended(code) {
+      running = false;
+      queue.length = 0;
+      this.exitCode = code;
+      showMessage(code === 0 ? 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。再読み込みすると最初から始まります。'
+                             : 'ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（' + code + '）。再読み込みしてください。');
+    },
+    failed(text) {
+      running = false;
+      this.exitCode = -1;
+      showMessage(text);
+    },
+  };
+})();

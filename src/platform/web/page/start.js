@@ -1,0 +1,33 @@
+// Starts the calculator: the program's WebAssembly is stored in the page gzipped and in base64 (a
+// third of its raw size), unpacked with the browser's own decompressor, and run. Nothing is fetched,
+// so the page works from a file, offline.
+'use strict';
+
+(async () => {
+  const tooOld =
+    'このブラウザでは動きません。新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
+    '(This browser lacks WebAssembly or DecompressionStream: use a current Chrome, Edge, Firefox or Safari.)';
+  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function') {
+    toneriaPage.failed(tooOld);
+    return;
+  }
+  if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator &&
+      location.protocol.startsWith('http')) {
+    // Installed on a home screen, the page comes from this worker's cache, also offline.
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('service worker:', e));
+  }
+  try {
+    const text = document.getElementById('program-wasm').textContent.trim();
+    const packed = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    const wasmBinary = await new Response(unpacked).arrayBuffer();
+    await createToneria({
+      wasmBinary,
+      print: (t) => console.log(t),
+      printErr: (t) => console.error(t),
+      onAbort: (what) => toneriaPage.failed('ﾄﾈﾘｱｱﾝｶｰ が異常終了しました (' + what + ')。再読み込みしてください。'),
+    });
+  } catch (e) {
+    toneriaPage.failed('ﾄﾈﾘｱｱﾝｶｰ を起動できません (' + e + ')。再読み込みしてください。');
+  }
+})();

@@ -1,0 +1,319 @@
+// The calculator's page in headless Chromium, driven with real input events (mouse clicks, touch
+// taps, keys, the on-page buttons): after every step the canvas holds exactly the pixels the replay
+// tool draws for the same inputs, and the screen shows them crisp and whole, on a desktop and on a
+// phone in both orientations. Also: the page's size and time to the first screen, F1/F2 kept from
+// the browser, no CPU while idle, closing the page ends the program, and the served variant works
+// offline from its service worker.
+// Usage: node browser_test.cjs BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const lib = require('./browser_lib.cjs');
+
+const [webDir, replay, outDir] = process.argv.slice(2);
+if (!outDir) {
+  console.error('usage: node browser_test.cjs BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, {recursive: true});
+const single = path.join(webDir, 'toneria-anchor.html');
+const kPageBudget = 1.5e6;
+const kFirstScreenBudgetMs = 1000;
+
+let failures = 0;
+function fail(what) {
+  console.log(`FAIL: ${what}`);
+  ++failures;
+}
+function check(ok, what) {
+  if (!ok) fail(what);
+  return ok;
+}
+
+// One scenario: a page and the replay script that its inputs stand for.
+class Session {
+  constructor(name, page) {
+    this.name = name;
+    this.page = page;
+    this.script = [];
+    this.steps = 0;
+  }
+
+  // Expects the canvas to equal the replay of every input so far (a loaded machine may still be
+  // working: the canvas has up to two seconds to get there).
+  async expect(step, lines) {
+    this.script.push(...lines);
+    const name = `${this.name}-${String(++this.steps).padStart(2, '0')}-${step}`;
+    const want = lib.replayPixels(replay, outDir, name, this.script);
+    let got = null, diff = 0;
+    for (let i = 0; i < 20; ++i) {
+      got = await lib.canvasPixels(this.page);
+      diff = lib.differingPixels(got, want);
+      if (diff === 0) return true;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    lib.rgbToPng(got, lib.W, lib.H, path.join(outDir, `${name}.page.png`));
+    fail(`${this.name}, step '${step}': the canvas differs from the replay in ${diff} pixels ` +
+         `(${name}.page.png against ${name}.replay.png in ${outDir})`);
+    return false;
+  }
+
+  async click(x, y) {
+    const p = await lib.pagePoint(this.page, x, y);
+    await this.page.mouse.click(p.x, p.y);
+  }
+  async dblclick(x, y) {
+    const p = await lib.pagePoint(this.page, x, y);
+    await this.page.mouse.click(p.x, p.y, {count: 1});
+    await this.page.mouse.click(p.x, p.y, {count: 2});
+  }
+  async tap(x, y) {
+    const p = await lib.pagePoint(this.page, x, y);
+    await this.page.touchscreen.tap(p.x, p.y);
+  }
+  async tapButton(label) {
+    const box = await this.page.evaluate((label) => {
+      const b = [...document.querySelectorAll('#keys button')].find((e) => e.textContent.includes(label));
+      if (!b) return null;
+      const r = b.getBoundingClientRect();
+      return {x: r.left + r.width / 2, y: r.top + r.height / 2, visible: r.width > 0 && r.height > 0};
+    }, label);
+    if (!check(box && box.visible, `${this.name}: no visible button '${label}'`)) return;
+    await this.page.touchscreen.tap(box.x, box.y);
+  }
+  async key(k, modifier) {
+    if (modifier) await this.page.keyboard.down(modifier);
+    await this.page.keyboard.press(k);
+    if (modifier) await this.page.keyboard.up(modifier);
+  }
+
+  // The whole surface is on the screen, undistorted, and each of its pixels is a crisp block.
+  async expectShown(what) {
+    const shot = await lib.displayed(this.page);
+    const surface = await lib.canvasPixels(this.page);
+    const inside = shot.left >= 0 && shot.top >= 0 && shot.left + shot.width <= shot.viewW + 0.01 &&
+                   shot.top + shot.height <= shot.viewH + 0.01;
+    check(inside, `${this.name} ${what}: the surface runs off the viewport (${JSON.stringify(shot)})`);
+    check(Math.abs(shot.width / shot.height - lib.W / lib.H) < 1e-3,
+          `${this.name} ${what}: the surface is distorted (${shot.width} x ${shot.height})`);
+    if (shot.scale >= 1) {
+      const bad = lib.crispMismatches(shot, surface);
+      check(bad === 0, `${this.name} ${what}: ${bad} surface pixels are not shown as crisp ${shot.scale}x${shot.scale} blocks`);
+    }
+    return shot;
+  }
+}
+
+async function desktop(browser) {
+  // Twice the device pixels of the layout: the surface must be shown at exactly 2 x 2 per pixel.
+  const context = await browser.createBrowserContext();
+  const page = await lib.openPage(context, `file://${single}`, {width: 1280, height: 800, deviceScaleFactor: 2});
+  const s = new Session('desktop', page);
+
+  const firstScreen = await page.evaluate(() => {
+    const m = performance.getEntriesByName('toneria-first-screen')[0];
+    const nav = performance.getEntriesByType('navigation')[0];
+    return {firstScreen: m.startTime, load: nav.loadEventEnd, domContentLoaded: nav.domContentLoadedEventEnd};
+  });
+  console.log(`first main screen ${firstScreen.firstScreen.toFixed(0)} ms after navigation start ` +
+              `(load event ${firstScreen.load.toFixed(0)} ms)`);
+  check(firstScreen.firstScreen <= kFirstScreenBudgetMs,
+        `the first main screen took ${firstScreen.firstScreen.toFixed(0)} ms, over ${kFirstScreenBudgetMs} ms`);
+  check((await page.title()) === 'ﾄﾈﾘｱｱﾝｶｰ', `the page title is '${await page.title()}'`);
+
+  await s.expect('start', []);
+  const shot = await s.expectShown('at ratio 2');
+  check(shot.scale === 2, `desktop at ratio 2: the surface is shown at scale ${shot.scale}, not 2`);
+
+  await s.click(880, 105);
+  await s.expect('fc-plus', ['click 880 105']);
+  await s.click(580, 480);
+  await s.expect('m20', ['click 580 480']);
+  await s.key('ArrowRight');
+  await s.expect('right', ['key right']);
+  await s.click(350, 630);
+  await s.expect('scale-250', ['click 350 630']);
+  await s.click(580, 339);
+  await s.expect('gap', ['click 580 339']);
+  await s.key('ArrowUp');
+  await s.expect('up', ['key up']);
+  // The second press of a double-click is no press: FC+ goes up by one.
+  await s.dblclick(880, 105);
+  await s.expect('fc-plus-double', ['dblclick 880 105']);
+  // A press on the white beside the surface is a press at a position past its edge, as on the desktop.
+  await s.click(1040, 300);
+  await s.expect('beside', ['click 1040 300']);
+
+  // F1 and F2 are the calculator's, not the browser's.
+  await page.evaluate(() => {
+    window.lastKeyPrevented = null;
+    window.addEventListener('keydown', (e) => (window.lastKeyPrevented = e.defaultPrevented));
+  });
+  await s.key('F1');
+  await s.expect('help', ['key f1']);
+  check(await page.evaluate(() => window.lastKeyPrevented === true), 'F1 was left to the browser');
+  await s.key('l', 'Control');
+  await s.expect('about', ['key ctrl+l']);
+  await s.key('l', 'Control');
+  await s.expect('from-about', ['key ctrl+l']);
+  await s.key('F2');
+  await s.expect('formula', ['key f2']);
+  check(await page.evaluate(() => window.lastKeyPrevented === true), 'F2 was left to the browser');
+  await s.click(500, 30);
+  await s.expect('from-formula', ['click 500 30']);
+  // The Clear key and Shift+Home are the about key too.
+  await s.key('F1');
+  await s.expect('help2', ['key f1']);
+  await s.key('Clear');
+  await s.expect('about-clear', ['key clear']);
+  await s.key('Home', 'Shift');
+  await s.expect('from-about-shift-home', ['key shift+home']);
+  // A key the program has no use for stays the browser's.
+  await s.key('F5');
+  check(await page.evaluate(() => window.lastKeyPrevented === false), 'F5 was taken from the browser');
+  await s.key('F1');
+  await s.expect('help3', ['key f1']);
+  await s.click(400, 50);
+  await s.expect('from-help', ['click 400 50']);
+  // Typed characters reach the program as their codes; on the main screen they change nothing.
+  await page.keyboard.type('a5');
+  await s.expect('typed', ['key a', 'key 5']);
+
+  // An idle page costs no CPU: the program sleeps in the browser's event loop.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const busy = async () => {
+    const m = (await cdp.send('Performance.getMetrics')).metrics;
+    return m.find((x) => x.name === 'TaskDuration').value;
+  };
+  const before = await busy();
+  await new Promise((r) => setTimeout(r, 2000));
+  const idleMs = ((await busy()) - before) * 1000;
+  console.log(`idle: ${idleMs.toFixed(1)} ms of main-thread work in 2 s`);
+  check(idleMs < 50, `the idle page worked ${idleMs.toFixed(1)} ms in 2 s`);
+
+  // Ctrl+C shows the notice; the next key ends the program, and the page says so.
+  await s.key('c', 'Control');
+  await s.expect('notice', ['key ctrl+c']);
+  await s.key('a');
+  await page.waitForFunction(() => toneriaPage.exitCode !== null, {timeout: 3000}).catch(() => {});
+  check(await page.evaluate(() => toneriaPage.exitCode === 0), 'after Ctrl+C and a key the program did not end with 0');
+  check(await page.evaluate(() => !document.getElementById('message').hidden), 'the page does not say the program ended');
+  check(page.problems.length === 0, `desktop: ${page.problems.join('; ')}`);
+  await context.close();
+
+  // Leaving the page ends the program; one that is only kept for the back button stays.
+  const context2 = await browser.createBrowserContext();
+  const page2 = await lib.openPage(context2, `file://${single}`, {width: 1100, height: 760, deviceScaleFactor: 1});
+  await page2.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: true})));
+  await new Promise((r) => setTimeout(r, 200));
+  check(await page2.evaluate(() => toneriaPage.exitCode === null), 'a page kept in the back-forward cache ended the program');
+  await page2.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false})));
+  await page2.waitForFunction(() => toneriaPage.exitCode !== null, {timeout: 3000}).catch(() => {});
+  check(await page2.evaluate(() => toneriaPage.exitCode === 0), 'leaving the page did not end the program with 0');
+  await context2.close();
+}
+
+async function phone(browser, orientation) {
+  const portrait = orientation === 'portrait';
+  const context = await browser.createBrowserContext();
+  const page = await lib.openPage(context, `file://${single}`, {
+    width: portrait ? 412 : 915, height: portrait ? 915 : 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true,
+    isLandscape: !portrait,
+  });
+  const s = new Session(`phone-${orientation}`, page);
+  await s.expect('start', []);
+  const shot = await s.expectShown('at start');
+  console.log(`phone ${orientation}: surface shown at ${shot.width.toFixed(1)} x ${shot.height.toFixed(1)} CSS px, ` +
+              `${shot.scale} device pixel(s) per surface pixel`);
+  // Taps land on the right cells: D25 in the grid, FC+, a length on the scale.
+  await s.tap(820, 520);
+  await s.expect('tap-d25', ['click 820 520']);
+  await s.tap(880, 105);
+  await s.expect('tap-fc-plus', ['click 880 105']);
+  await s.tap(250, 630);
+  await s.expect('tap-scale', ['click 250 630']);
+  await s.expectShown('after taps');
+  // The buttons stand in for F1, F2 and the about key.
+  await s.tapButton('F1');
+  await s.expect('button-help', ['key f1']);
+  await s.tapButton('バージョン');
+  await s.expect('button-about', ['key clear']);
+  await s.tapButton('バージョン');
+  await s.expect('button-from-about', ['key clear']);
+  await s.tapButton('F2');
+  await s.expect('button-formula', ['key f2']);
+  await s.expectShown('formula screen');
+  await s.tap(500, 30);
+  await s.expect('tap-from-formula', ['click 500 30']);
+  check(page.problems.length === 0, `phone ${orientation}: ${page.problems.join('; ')}`);
+  await context.close();
+}
+
+// A plain static server for the served variant: the page, its manifest, worker and icons.
+function serve(dir) {
+  const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
+                 '.png': 'image/png', '.svg': 'image/svg+xml'};
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(dir, name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    res.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function served(browser) {
+  const server = await serve(path.join(webDir, 'app'));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.createBrowserContext();
+  const page = await lib.openPage(context, url, {width: 1100, height: 760, deviceScaleFactor: 1});
+  const manifest = await page.evaluate(async () => {
+    const href = document.querySelector('link[rel="manifest"]').href;
+    return (await fetch(href)).json();
+  });
+  check(manifest.display === 'standalone' && manifest.start_url && manifest.icons.some((i) => i.sizes === '256x256'),
+        `the manifest cannot install the page: ${JSON.stringify(manifest)}`);
+  await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+                             {timeout: 10000}).catch(() => {});
+  const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+  if (check(controlled, 'the service worker does not control the served page')) {
+    // Offline, and with the server gone, the page still comes up from the worker's cache.
+    await new Promise((r) => server.close(r));
+    await page.setOfflineMode(true);
+    await page.reload({waitUntil: 'load'});
+    await page.waitForFunction(() => toneriaPage.presents > 0, {timeout: 10000}).catch(() => {});
+    const s = new Session('served-offline', page);
+    await s.expect('start', []);
+    await s.click(580, 480);
+    await s.expect('m20', ['click 580 480']);
+  } else {
+    server.close();
+  }
+  await context.close();
+}
+
+(async () => {
+  const size = fs.statSync(single).size;
+  console.log(`page size: ${size} bytes (${(size / 1048576).toFixed(2)} MiB)`);
+  check(size <= kPageBudget, `the page is ${size} bytes, over ${kPageBudget}`);
+  const browser = await lib.launch();
+  try {
+    await desktop(browser);
+    await phone(browser, 'portrait');
+    await phone(browser, 'landscape');
+    await served(browser);
+  } catch (e) {
+    fail(`${e.stack || e}`);
+  } finally {
+    await browser.close();
+  }
+  console.log(failures ? `${failures} failure(s)` : 'all browser checks passed');
+  process.exit(failures ? 1 : 0);
+})();
