@@ -2,7 +2,7 @@
 // and key events come back as plain numbers, and a blocking wait hands control to the browser until
 // one arrives (Asyncify), so an idle page costs no CPU. Fitting the canvas to the viewport, mapping
 // pointer positions to surface pixels and the function-key buttons are the page script's business
-// (page/page.js); what a key means is decided here, through the shared key table.
+// (page/page.js); what a key means is decided here (web_keys.h), through the shared key table.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/double_click.h"
+#include "platform/web/web_keys.h"
 #include "platform/window.h"
 
 namespace toneria {
@@ -20,26 +21,6 @@ namespace toneria {
 struct WebStartupError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// One record of the page script's event queue (page.js pushes the same six numbers).
-struct PageEvent {
-  enum Kind : std::int32_t { Move = 1, Press = 2, Release = 3, KeyDown = 4, Close = 5 };
-  std::int32_t kind;
-  std::int32_t a;  // Move/Press/Release: x; KeyDown: the DOM keyCode
-  std::int32_t b;  // Move/Press/Release: y; KeyDown: the typed character's code point, or 0
-  std::int32_t c;  // Press: time in ms; KeyDown: modifier bits (kPageShift ...)
-  std::int32_t d;  // KeyDown: the DOM key location (3: keypad)
-  std::int32_t e;  // unused, keeps records aligned
-};
-
-inline constexpr std::int32_t kPageShift = 1;
-inline constexpr std::int32_t kPageCtrl = 2;
-inline constexpr std::int32_t kPageAlt = 4;
-inline constexpr std::int32_t kPageMeta = 8;
-
-// What one key record means to the program; false when it means nothing (the page then leaves the
-// key to the browser).
-bool translatePageKey(const PageEvent& key, Event& out);
 
 class WebWindow : public Window {
  public:

@@ -6,7 +6,7 @@
 
 const toneriaPage = (() => {
   const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5;
-  const SHIFT = 1, CTRL = 2, ALT = 4, META = 8;
+  const SHIFT = 1, CTRL = 2, NUM_LOCK = 4;
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('surface');
@@ -103,19 +103,22 @@ const toneriaPage = (() => {
     push(RELEASE, x, y);
   }
 
-  function modifiers(e) {
-    return (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0) | (e.metaKey ? META : 0);
-  }
-
   function onKeyDown(e) {
-    if (e.isComposing || e.altKey || e.metaKey) return;
+    if (e.isComposing || e.metaKey) return;
+    // AltGr, which some keyboards report as Ctrl+Alt, only types a character.
+    const altGraph = e.getModifierState('AltGraph');
+    if (e.altKey && !altGraph) return;
+    const ctrl = e.ctrlKey && !altGraph;
     const chars = [...e.key];
-    const typed = chars.length === 1 && !e.ctrlKey ? chars[0].codePointAt(0) : 0;
+    const typed = chars.length === 1 && !ctrl ? chars[0].codePointAt(0) : 0;
     const code = e.keyCode & 255;
-    const taken = typed !== 0 || (takenKeys[code] & (e.ctrlKey ? 2 : 1)) !== 0;
+    // The program's key table (passed in at open) says which keys mean something; only those are
+    // kept from the browser, so F5, F11, Ctrl+plus and the like go on working.
+    const taken = typed !== 0 || (takenKeys[code] & (ctrl ? 2 : 1)) !== 0;
     if (!taken) return;
     e.preventDefault();
-    push(KEY_DOWN, code, typed, modifiers(e), e.location);
+    const mods = (e.shiftKey ? SHIFT : 0) | (ctrl ? CTRL : 0) | (e.getModifierState('NumLock') ? NUM_LOCK : 0);
+    push(KEY_DOWN, code, typed, mods, 0);
   }
 
   function onButton(e) {

@@ -1,0 +1,91 @@
+#include "platform/web/web_keys.h"
+
+namespace toneria {
+
+Key keyFromDom(int keyCode) {
+  // The keypad with Num Lock off gives the arrow, Home ... codes themselves, and its 5 gives Clear;
+  // with Num Lock on its digits come as typed characters.
+  // clang-format off
+  switch (keyCode) {
+    case 39:   return Key::Right;      // ArrowRight
+    case 37:   return Key::Left;       // ArrowLeft
+    case 38:   return Key::Up;         // ArrowUp
+    case 40:   return Key::Down;       // ArrowDown
+    case 36:   return Key::Home;
+    case 35:   return Key::End;
+    case 33:   return Key::PageUp;
+    case 34:   return Key::PageDown;
+    case 45:   return Key::Insert;
+    case 46:   return Key::Delete;
+    case 12:   return Key::Clear;
+    case 13:   return Key::Enter;
+    case 27:   return Key::Escape;
+    case 9:    return Key::Tab;
+    case 8:    return Key::Backspace;
+    case 112:  return Key::F1;
+    case 113:  return Key::F2;
+    case 96:   return Key::Keypad0;
+    case 97:   return Key::Keypad1;
+    case 98:   return Key::Keypad2;
+    case 99:   return Key::Keypad3;
+    case 100:  return Key::Keypad4;
+    case 101:  return Key::Keypad5;
+    case 102:  return Key::Keypad6;
+    case 103:  return Key::Keypad7;
+    case 104:  return Key::Keypad8;
+    case 105:  return Key::Keypad9;
+    case 110:  return Key::KeypadPeriod;
+    default:   return Key::None;
+  }
+  // clang-format on
+}
+
+namespace {
+
+unsigned modifiersFromPage(std::int32_t bits) {
+  unsigned mods = 0;
+  if (bits & kPageShift) mods |= kModShift;
+  if (bits & kPageCtrl) mods |= kModCtrl;
+  if (bits & kPageNumLock) mods |= kModNumLock;
+  return mods;
+}
+
+// Half-width katakana typed with the input method off are single CP932 bytes to the program.
+int typedCode(std::int32_t codePoint) {
+  if (codePoint >= 0xFF61 && codePoint <= 0xFF9F) return codePoint - 0xFF61 + 0xA1;
+  if (codePoint >= 0x80) return -1;
+  return codePoint;
+}
+
+}  // namespace
+
+bool translatePageKey(const PageEvent& key, Event& out) {
+  const unsigned mods = modifiersFromPage(key.c);
+  KeyMapping m;
+  // Ctrl+letter types nothing, so its control code comes from the key.
+  if ((mods & kModCtrl) && key.a >= 'A' && key.a <= 'Z') {
+    m = mapCtrlLetter(static_cast<char>(key.a));
+  } else {
+    m = mapKey(keyFromDom(key.a), mods);
+    if (m.kind == KeyMapping::Kind::None && key.b > 0) {
+      const int c = typedCode(key.b);
+      if (c >= 0) m = mapTypedCode(c, mods);
+    }
+  }
+  switch (m.kind) {
+    case KeyMapping::Kind::Code:
+      out = {EventType::Key, 0, 0, 1, m.value};
+      return true;
+    case KeyMapping::Kind::Function:
+      out = {EventType::FunctionKey, 0, 0, 1, m.value};
+      return true;
+    case KeyMapping::Kind::CtrlC:
+      out = {EventType::CtrlC};
+      return true;
+    case KeyMapping::Kind::None:
+      break;
+  }
+  return false;
+}
+
+}  // namespace toneria
