@@ -5,12 +5,12 @@
 
 #include "app/program.h"
 #include "platform/sdl_window.h"
-#include "screen/glyph_source.h"
+#include "screen/font_glyphs.h"
 
 int main() {
-  std::unique_ptr<toneria::GlyphSource> glyphs;
+  std::unique_ptr<toneria::FontGlyphs> glyphs;
   try {
-    glyphs = toneria::GlyphSource::load();
+    glyphs = toneria::FontGlyphs::load();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "toneria-anchor: %s\n", e.what());
     return 1;

@@ -4,8 +4,8 @@
 
 namespace toneria::testing {
 
-GlyphSource& ScreenTest::glyphs() {
-  static const std::unique_ptr<GlyphSource> source = GlyphSource::load();
+const GlyphSource& ScreenTest::glyphs() {
+  static const std::unique_ptr<FontGlyphs> source = FontGlyphs::load();
   return *source;
 }
 

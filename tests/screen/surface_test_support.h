@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "screen/glyph_source.h"
+#include "screen/font_glyphs.h"
 #include "screen/surface.h"
 
 namespace toneria::testing {
 
 using PixelSet = std::set<std::pair<int, int>>;
 
-inline GlyphSource& sharedGlyphs() {
-  static const std::unique_ptr<GlyphSource> glyphs = GlyphSource::load();
+inline FontGlyphs& sharedGlyphs() {
+  static const std::unique_ptr<FontGlyphs> glyphs = FontGlyphs::load();
   return *glyphs;
 }
 

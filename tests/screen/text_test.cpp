@@ -7,7 +7,7 @@
 #include <string>
 
 #include "screen/cp932.h"
-#include "screen/glyph_source.h"
+#include "screen/font_glyphs.h"
 #include "screen/png_writer.h"
 #include "screen/surface.h"
 #include "surface_test_support.h"
@@ -63,13 +63,13 @@ TEST(GlyphSource, MachineWithoutMinchoGivesAClearError) {
     std::fclose(file);
   }
   try {
-    GlyphSource::loadWithConfig(config);
+    FontGlyphs::loadWithConfig(config);
     FAIL() << "a source without Mincho was accepted";
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("no Mincho font found"), std::string::npos) << error.what();
     EXPECT_NE(std::string(error.what()).find("fonts-ipafont-mincho"), std::string::npos) << error.what();
   }
-  EXPECT_THROW(GlyphSource::fromFile(dir + "/missing.ttf"), std::runtime_error);
+  EXPECT_THROW(FontGlyphs::fromFile(dir + "/missing.ttf"), std::runtime_error);
 }
 
 // Single-byte characters take one cell of 10*sx by 20*sy, double-byte ones two; nothing of a glyph

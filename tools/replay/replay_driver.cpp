@@ -9,7 +9,7 @@
 #include "platform/headless_window.h"
 #include "replay/script_player.h"
 #include "screen/cp932.h"
-#include "screen/glyph_source.h"
+#include "screen/font_glyphs.h"
 #include "screen/png_writer.h"
 
 namespace toneria {
@@ -44,7 +44,7 @@ class Driver {
   Driver(const std::vector<ScriptCommand>& script, const ReplayOptions& options, ReplayResult& result)
       : options_(options),
         result_(result),
-        program_(window_, sharedGlyphs()),
+        program_(window_, options.glyphs ? *options.glyphs : sharedGlyphs()),
         source_(script),
         player_(window_, program_.input(), source_, hooks()) {
     if (!options.tracePath.empty()) {
@@ -100,8 +100,8 @@ class Driver {
 
 }  // namespace
 
-GlyphSource& sharedGlyphs() {
-  static std::unique_ptr<GlyphSource> glyphs = GlyphSource::load();
+const GlyphSource& sharedGlyphs() {
+  static std::unique_ptr<FontGlyphs> glyphs = FontGlyphs::load();
   return *glyphs;
 }
 
