@@ -5,12 +5,13 @@
 
 #include "app/program.h"
 #include "platform/sdl_window.h"
-#include "screen/font_glyphs.h"
+#include "screen/glyph_atlas.h"
 
 int main() {
-  std::unique_ptr<toneria::FontGlyphs> glyphs;
+  // The glyphs are checked before any window opens: a damaged atlas would draw garbage.
+  const toneria::GlyphSource* glyphs = nullptr;
   try {
-    glyphs = toneria::FontGlyphs::load();
+    glyphs = &toneria::GlyphAtlas::embedded();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "toneria-anchor: %s\n", e.what());
     return 1;

@@ -5,8 +5,7 @@
 namespace toneria::testing {
 
 const GlyphSource& ScreenTest::glyphs() {
-  static const std::unique_ptr<FontGlyphs> source = FontGlyphs::load();
-  return *source;
+  return GlyphAtlas::embedded();
 }
 
 ScreenTest::ScreenTest() {

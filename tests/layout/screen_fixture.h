@@ -11,7 +11,7 @@
 #include "calc/strength.h"
 #include "screen/cp932.h"
 #include "screen/cycle_panels.h"
-#include "screen/font_glyphs.h"
+#include "screen/glyph_atlas.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
 

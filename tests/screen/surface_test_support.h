@@ -6,16 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "screen/font_glyphs.h"
+#include "screen/glyph_atlas.h"
 #include "screen/surface.h"
 
 namespace toneria::testing {
 
 using PixelSet = std::set<std::pair<int, int>>;
 
-inline FontGlyphs& sharedGlyphs() {
-  static const std::unique_ptr<FontGlyphs> glyphs = FontGlyphs::load();
-  return *glyphs;
+inline const GlyphSource& sharedGlyphs() {
+  return GlyphAtlas::embedded();
 }
 
 inline std::vector<std::uint32_t> snapshot(const Surface& surface) {

@@ -7,7 +7,7 @@
 
 #include "atlas_content.h"
 #include "atlas_writer.h"
-#include "screen/font_glyphs.h"
+#include "font_glyphs.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr int kExitMissingFont = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace toneria;
+  using namespace toneria::atlas;
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT_PATH\n", argc > 0 ? argv[0] : "toneria-glyph-atlas");
     return kExitFailure;
@@ -30,12 +30,12 @@ int main(int argc, char** argv) {
     return kExitMissingFont;
   }
   try {
-    const atlas::AtlasContent content = atlas::collectProgramContent();
-    std::vector<atlas::RenderedGlyph> glyphs;
-    for (const atlas::GlyphKey& key : content.glyphs) {
+    const AtlasContent content = collectProgramContent();
+    std::vector<RenderedGlyph> glyphs;
+    for (const GlyphKey& key : content.glyphs) {
       glyphs.push_back({key, font->rasterise(key.code, key.sx, key.sy)});
     }
-    atlas::writeFile(argv[1], atlas::encodeAtlas(content.characters, glyphs));
+    writeFile(argv[1], encodeAtlas(content.characters, glyphs));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "toneria-glyph-atlas: %s\n", e.what());
     return kExitFailure;

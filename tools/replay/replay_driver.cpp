@@ -9,7 +9,7 @@
 #include "platform/headless_window.h"
 #include "replay/script_player.h"
 #include "screen/cp932.h"
-#include "screen/font_glyphs.h"
+#include "screen/glyph_atlas.h"
 #include "screen/png_writer.h"
 
 namespace toneria {
@@ -101,8 +101,7 @@ class Driver {
 }  // namespace
 
 const GlyphSource& sharedGlyphs() {
-  static std::unique_ptr<FontGlyphs> glyphs = FontGlyphs::load();
-  return *glyphs;
+  return GlyphAtlas::embedded();
 }
 
 std::string traceLine(std::string_view screen, const AppState& s, std::uint64_t checkpoints) {

@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/program_texts.h"
 #include "atlas_content.h"
+#include "font_glyphs.h"
+#include "iconv_cp932.h"
 #include "replay/replay_driver.h"
-#include "screen/font_glyphs.h"
+#include "screen/cp932.h"
 #include "screen/glyph_atlas.h"
+#include "screen/text_inventory.h"
 #include "support/screen_walk.h"
 
 namespace toneria::atlas {
@@ -96,6 +100,33 @@ TEST(GlyphAtlas, HoldsTheFontsGlyphForEveryCharacterAndScaleOfTheTexts) {
   for (std::size_t i = 0; i < content.characters.size(); ++i) {
     EXPECT_EQ(atlas.characters()[i].code, content.characters[i].code);
     EXPECT_EQ(atlas.characters()[i].codePoint, content.characters[i].codePoint);
+  }
+}
+
+// The program converts without iconv now; for every text it has, and every single byte, it must
+// agree with the conversion it replaced.
+TEST(GlyphAtlas, CarriesTheSameCodesAsIconvForEveryText) {
+  class Both : public TextInventory {
+   public:
+    void drawn(std::string_view utf8, int, int) override { check(utf8); }
+    void convertedOnly(std::string_view utf8) override { check(utf8); }
+    int texts = 0;
+
+   private:
+    void check(std::string_view utf8) {
+      ++texts;
+      const std::string cp932 = iconvUtf8ToCp932(utf8);
+      EXPECT_EQ(utf8ToCp932(utf8), cp932) << utf8;
+      EXPECT_EQ(cp932ToUtf8(cp932), iconvCp932ToUtf8(cp932)) << utf8;
+    }
+  } both;
+  listProgramTexts(both);
+  EXPECT_GT(both.texts, 50);
+  for (std::uint16_t byte = 0; byte < 0x100; ++byte) {
+    EXPECT_EQ(cp932ToUnicode(byte), iconvCp932ToUnicode(byte)) << "byte " << byte;
+  }
+  for (const CharacterCode& c : GlyphAtlas::embedded().characters()) {
+    EXPECT_EQ(cp932ToUnicode(c.code), iconvCp932ToUnicode(c.code)) << "code " << c.code;
   }
 }
 

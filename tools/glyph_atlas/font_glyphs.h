@@ -1,6 +1,7 @@
-// Mincho glyphs straight from the installed font: finds the face through fontconfig, rasterises each
-// CP932 character once per scale with FreeType in mono mode and keeps it as runs, placed and clipped
-// in its character cell.
+// Mincho glyphs straight from the installed font, as the program drew them before its glyphs were
+// stored with it: finds the face through fontconfig, rasterises each CP932 character once per scale
+// with FreeType in mono mode and keeps it as runs, placed and clipped in its character cell. The
+// atlas generator renders with it, and the tests compare the atlas with it.
 #pragma once
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
-namespace toneria {
+namespace toneria::atlas {
 
 class FontGlyphs : public GlyphSource {
  public:
@@ -48,4 +49,4 @@ class FontGlyphs : public GlyphSource {
 // Whether a fontconfig family name names a Mincho face ("IPAMincho", "ＭＳ 明朝", ...).
 bool isMinchoFamily(const std::string& family);
 
-}  // namespace toneria
+}  // namespace toneria::atlas

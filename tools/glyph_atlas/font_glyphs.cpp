@@ -1,4 +1,4 @@
-#include "screen/font_glyphs.h"
+#include "font_glyphs.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "screen/cp932.h"
+#include "iconv_cp932.h"
 
-namespace toneria {
+namespace toneria::atlas {
 
 namespace {
 
@@ -166,7 +166,7 @@ const Glyph& FontGlyphs::glyph(std::uint16_t code, int sx, int sy) const {
 
 Glyph FontGlyphs::rasterise(std::uint16_t code, int sx, int sy) const {
   Glyph glyph;
-  const char32_t codePoint = cp932ToUnicode(code);
+  const char32_t codePoint = iconvCp932ToUnicode(code);
   if (codePoint == 0) return glyph;
   const FT_UInt index = FT_Get_Char_Index(face_, codePoint);
   if (index == 0) return glyph;
@@ -214,4 +214,4 @@ Glyph FontGlyphs::rasterise(std::uint16_t code, int sx, int sy) const {
   return glyph;
 }
 
-}  // namespace toneria
+}  // namespace toneria::atlas
