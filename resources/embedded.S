@@ -1,4 +1,5 @@
-/* The formula picture, embedded as raw bytes; tools/formula_image remakes formula.dib. */
+/* The formula picture and the glyph atlas, embedded as raw bytes; tools/formula_image remakes
+   formula.dib, tools/glyph_atlas remakes glyphs.atlas. */
 #if defined(__wasm__)
 /* The browser build: a WebAssembly object wants a data section of its own and a size per symbol. */
     .section .rodata.toneria_formula_dib,"",@
@@ -11,6 +12,17 @@ toneria_formula_dib_end:
     .int8 0
     .size toneria_formula_dib, toneria_formula_dib_end - toneria_formula_dib
     .size toneria_formula_dib_end, 1
+
+    .section .rodata.toneria_glyphs_atlas,"",@
+    .globl toneria_glyphs_atlas
+    .globl toneria_glyphs_atlas_end
+    .p2align 4
+toneria_glyphs_atlas:
+    .incbin "glyphs.atlas"
+toneria_glyphs_atlas_end:
+    .int8 0
+    .size toneria_glyphs_atlas, toneria_glyphs_atlas_end - toneria_glyphs_atlas
+    .size toneria_glyphs_atlas_end, 1
 #else
     .section .rodata
     .global toneria_formula_dib
@@ -19,6 +31,13 @@ toneria_formula_dib_end:
 toneria_formula_dib:
     .incbin "formula.dib"
 toneria_formula_dib_end:
+    .byte 0
+    .global toneria_glyphs_atlas
+    .global toneria_glyphs_atlas_end
+    .balign 16
+toneria_glyphs_atlas:
+    .incbin "glyphs.atlas"
+toneria_glyphs_atlas_end:
     .byte 0
     .section .note.GNU-stack,"",@progbits
 #endif

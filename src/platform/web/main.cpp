@@ -4,14 +4,15 @@
 
 #include "app/program.h"
 #include "platform/web/web_window.h"
-#include "screen/glyph_source.h"
+#include "screen/glyph_atlas.h"
 
 int main() {
   std::unique_ptr<toneria::WebWindow> window;
-  std::unique_ptr<toneria::GlyphSource> glyphs;
+  const toneria::GlyphSource* glyphs = nullptr;
   try {
+    // The glyphs are checked before anything is drawn: a damaged atlas would draw garbage.
+    glyphs = &toneria::GlyphAtlas::embedded();
     window = toneria::WebWindow::open(toneria::kCaptionUtf8);
-    glyphs = toneria::GlyphSource::load();
   } catch (const std::exception& e) {
     toneria::WebWindow::failed(e.what());
     return 1;
