@@ -17,7 +17,8 @@ class ClickCounter {
   // timeMs is any millisecond clock that may wrap.
   int press(int x, int y, std::uint32_t timeMs) {
     const bool continues = count_ > 0 && timeMs - lastTime_ <= kDoubleClickMs &&
-                           std::abs(x - lastX_) <= kDoubleClickRadius && std::abs(y - lastY_) <= kDoubleClickRadius;
+                           std::abs(x - lastX_) <= kDoubleClickRadius &&
+                           std::abs(y - lastY_) <= kDoubleClickRadius;
     count_ = continues && count_ < 255 ? count_ + 1 : (continues ? count_ : 1);
     lastTime_ = timeMs;
     lastX_ = x;

@@ -20,13 +20,16 @@ function findChromium() {
   throw new Error('no Chromium on PATH: install it (Debian package chromium) or set CHROMIUM');
 }
 
-async function launch() {
+// deviceScale: the screen's device pixels per CSS pixel. It is the browser's own, not an emulated one:
+// emulation lays the page out at one device pixel per CSS pixel and scales the result, which is not
+// what a phone's screen shows.
+async function launch(deviceScale = 1) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'toneria-chromium.'));
   // Without the background-networking switches Chromium keeps dialling Google's hosts; this
   // machine's closed network refuses them, many at a time.
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--disable-features=Translate,MediaRouter',
-                `--user-data-dir=${profile}`];
+                `--force-device-scale-factor=${deviceScale}`, '--window-size=1280,1024', `--user-data-dir=${profile}`];
   // Chromium refuses to start as root with its sandbox on; users are not root, so only then.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: findChromium(), args, headless: true, defaultViewport: null});
@@ -38,7 +41,8 @@ async function launch() {
   return browser;
 }
 
-// Opens the page at a viewport and waits until the program has presented its first screen.
+// Opens the page at a viewport (in CSS pixels, at the browser's own device scale) and waits until the
+// program has presented its first screen.
 async function openPage(context, url, viewport) {
   const page = await context.newPage();
   const problems = [];
@@ -47,7 +51,8 @@ async function openPage(context, url, viewport) {
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
   });
   page.problems = problems;
-  await page.setViewport(viewport);
+  // A device scale factor of 0 keeps the browser's own.
+  await page.setViewport({...viewport, deviceScaleFactor: 0});
   await page.goto(url, {waitUntil: 'load'});
   await page.waitForFunction(() => toneriaPage.presents > 0, {timeout: 10000});
   return page;

@@ -11,7 +11,7 @@ const http = require('node:http');
 const path = require('node:path');
 const lib = require('./browser_lib.cjs');
 
-const [webDir, replay, outDir] = process.argv.slice(2);
+const [webDir, replay, outDir] = process.argv.slice(2).map((a) => a && path.resolve(a));
 if (!outDir) {
   console.error('usage: node browser_test.cjs BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR');
   process.exit(2);
@@ -64,8 +64,8 @@ class Session {
     await this.page.mouse.click(p.x, p.y);
   }
   async dblclick(x, y) {
+    // Two presses, the second one marked as the second click by the browser as well.
     const p = await lib.pagePoint(this.page, x, y);
-    await this.page.mouse.click(p.x, p.y, {count: 1});
     await this.page.mouse.click(p.x, p.y, {count: 2});
   }
   async tap(x, y) {
@@ -106,9 +106,9 @@ class Session {
 }
 
 async function desktop(browser) {
-  // Twice the device pixels of the layout: the surface must be shown at exactly 2 x 2 per pixel.
+  // At two device pixels per CSS pixel the surface must be shown at exactly 2 x 2 per pixel.
   const context = await browser.createBrowserContext();
-  const page = await lib.openPage(context, `file://${single}`, {width: 1280, height: 800, deviceScaleFactor: 2});
+  const page = await lib.openPage(context, `file://${single}`, {width: 1280, height: 800});
   const s = new Session('desktop', page);
 
   const firstScreen = await page.evaluate(() => {
@@ -205,7 +205,7 @@ async function desktop(browser) {
 
   // Leaving the page ends the program; one that is only kept for the back button stays.
   const context2 = await browser.createBrowserContext();
-  const page2 = await lib.openPage(context2, `file://${single}`, {width: 1100, height: 760, deviceScaleFactor: 1});
+  const page2 = await lib.openPage(context2, `file://${single}`, {width: 1100, height: 760});
   await page2.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: true})));
   await new Promise((r) => setTimeout(r, 200));
   check(await page2.evaluate(() => toneriaPage.exitCode === null), 'a page kept in the back-forward cache ended the program');
@@ -219,8 +219,7 @@ async function phone(browser, orientation) {
   const portrait = orientation === 'portrait';
   const context = await browser.createBrowserContext();
   const page = await lib.openPage(context, `file://${single}`, {
-    width: portrait ? 412 : 915, height: portrait ? 915 : 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true,
-    isLandscape: !portrait,
+    width: portrait ? 412 : 915, height: portrait ? 915 : 412, isMobile: true, hasTouch: true, isLandscape: !portrait,
   });
   const s = new Session(`phone-${orientation}`, page);
   await s.expect('start', []);
@@ -273,7 +272,7 @@ async function served(browser) {
   const server = await serve(path.join(webDir, 'app'));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const context = await browser.createBrowserContext();
-  const page = await lib.openPage(context, url, {width: 1100, height: 760, deviceScaleFactor: 1});
+  const page = await lib.openPage(context, url, {width: 1100, height: 760});
   const manifest = await page.evaluate(async () => {
     const href = document.querySelector('link[rel="manifest"]').href;
     return (await fetch(href)).json();
@@ -303,16 +302,17 @@ async function served(browser) {
   const size = fs.statSync(single).size;
   console.log(`page size: ${size} bytes (${(size / 1048576).toFixed(2)} MiB)`);
   check(size <= kPageBudget, `the page is ${size} bytes, over ${kPageBudget}`);
-  const browser = await lib.launch();
-  try {
-    await desktop(browser);
-    await phone(browser, 'portrait');
-    await phone(browser, 'landscape');
-    await served(browser);
-  } catch (e) {
-    fail(`${e.stack || e}`);
-  } finally {
-    await browser.close();
+  // A desktop screen at twice the pixels of its layout, a phone at 2.6, and a plain one.
+  for (const [scale, run] of [[2, desktop], [2.6, (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))],
+                              [1, served]]) {
+    const browser = await lib.launch(scale);
+    try {
+      await run(browser);
+    } catch (e) {
+      fail(`${e.stack || e}`);
+    } finally {
+      await browser.close();
+    }
   }
   console.log(failures ? `${failures} failure(s)` : 'all browser checks passed');
   process.exit(failures ? 1 : 0);

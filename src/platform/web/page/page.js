@@ -43,22 +43,26 @@ const toneriaPage = (() => {
     const ratio = window.devicePixelRatio || 1;
     const availW = stage.clientWidth, availH = stage.clientHeight;
     const scale = Math.floor(Math.min((availW * ratio) / width, (availH * ratio) / height));
-    let cssW, cssH;
+    // Layout keeps lengths in 64ths of a device pixel, cut, not rounded: 1000 / 2.6 CSS px would come
+    // out a hair short of 1000 device pixels, and the canvas would be resampled. A 128th more lands
+    // exactly on the intended pixel.
+    const css = (devicePx) => (devicePx + 1 / 128) / ratio;
+    let w, h;
     if (scale >= 1) {
-      cssW = (width * scale) / ratio;
-      cssH = (height * scale) / ratio;
+      w = width * scale;
+      h = height * scale;
       canvas.style.imageRendering = 'pixelated';
     } else {
-      const s = Math.min(availW / width, availH / height);
-      cssW = width * s;
-      cssH = height * s;
+      const s = Math.min(availW / width, availH / height) * ratio;
+      w = Math.floor(width * s);
+      h = Math.floor(height * s);
       canvas.style.imageRendering = 'auto';
     }
-    // Centred across, at the top, on a whole device pixel, so the scaled pixels fall on the grid.
-    const left = Math.floor(((availW - cssW) / 2) * ratio) / ratio;
-    canvas.style.width = cssW + 'px';
-    canvas.style.height = cssH + 'px';
-    canvas.style.left = Math.max(0, left) + 'px';
+    // Centred across, at the top, starting on a whole device pixel so that the pixels fall on the grid.
+    const left = Math.max(0, Math.floor((availW * ratio - w) / 2));
+    canvas.style.width = css(w) + 'px';
+    canvas.style.height = css(h) + 'px';
+    canvas.style.left = css(left) + 'px';
     canvas.dataset.scale = String(Math.max(scale, 0));
   }
 
