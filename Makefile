@@ -1,9 +1,10 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test test-release test-asan bench format clean
+.PHONY: deps build run web test test-release test-asan test-web bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -15,6 +16,11 @@ build: deps
 run: build
 	./$(BUILD)/toneria-anchor
 
+# The calculator as one web page: $(WEB_BUILD)/toneria-anchor.html, and $(WEB_BUILD)/app/ to serve.
+web: deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTONERIA_WERROR=ON
+	cmake --build $(WEB_BUILD) -j$(JOBS)
+
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(BUILD) && ctest -C soak -L soak --output-on-failure
@@ -24,7 +30,11 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE e2e
 
-test: test-release test-asan
+# The page in headless Chromium, compared pixel for pixel with the replay tool of the desktop build.
+test-web: build web
+	bash tests/web/run.sh $(WEB_BUILD) $(BUILD)/toneria-replay
+
+test: test-release test-asan test-web
 	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
 
@@ -35,4 +45,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

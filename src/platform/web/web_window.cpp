@@ -7,26 +7,33 @@
 // The page side of each call is in page/page.js (the global toneriaPage); these stubs only move
 // numbers and bytes across.
 
-// NOLINTBEGIN: the bodies are JavaScript.
+// The bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, pageOpen, (const char* caption, const std::uint8_t* takenKeys, int width, int height), {
-  if (typeof toneriaPage == = 'undefined') return 0;
+  if (typeof toneriaPage === 'undefined') return 0;
   return toneriaPage.open(UTF8ToString(caption), HEAPU8.slice(takenKeys, takenKeys + 256), width, height);
 });
 
-EM_JS(void, pagePresent, (const std::uint8_t* rgba, int size),
-      { toneriaPage.present(HEAPU8.subarray(rgba, rgba + size)); });
+EM_JS(void, pagePresent, (const std::uint8_t* rgba, int size), {
+  toneriaPage.present(HEAPU8.subarray(rgba, rgba + size));
+});
 
-EM_JS(int, pageTake, (std::int32_t * out, int max),
-      { return toneriaPage.take(HEAP32.subarray(out >> 2, (out >> 2) + max * 6), max); });
+EM_JS(int, pageTake, (std::int32_t* out, int max), {
+  return toneriaPage.take(HEAP32.subarray(out >> 2, (out >> 2) + max * 6), max);
+});
 
-EM_ASYNC_JS(void, pageWait, (), { await toneriaPage.nextEvent(); });
+EM_ASYNC_JS(void, pageWait, (), {
+  await toneriaPage.nextEvent();
+});
 
-EM_JS(void, pageEnded, (int exitCode), { toneriaPage.ended(exitCode); });
+EM_JS(void, pageEnded, (int exitCode), {
+  toneriaPage.ended(exitCode);
+});
 
 EM_JS(void, pageFailed, (const char* message), {
-  if (typeof toneriaPage != = 'undefined') toneriaPage.failed(UTF8ToString(message));
+  if (typeof toneriaPage !== 'undefined') toneriaPage.failed(UTF8ToString(message));
 });
-// NOLINTEND
+// clang-format on
 
 namespace toneria {
 
