@@ -1,7 +1,7 @@
-// When a press is the second of a double-click, for the backends whose platform does not count
-// clicks itself: a press within kDoubleClickMs of the previous one and no more than
-// kDoubleClickRadius surface pixels from it, in either direction, goes on counting. SDL counts its
-// clicks by the same rule and values.
+// When a press is the second of a double-click, the same on every backend: a press within
+// kDoubleClickMs of the previous one and no more than kDoubleClickRadius surface pixels from it, in
+// either direction, goes on counting. The values are SDL's own defaults; the SDL backend sets them
+// for SDL's counter, the backends whose platform counts no clicks use ClickCounter.
 #pragma once
 #include <cstdint>
 #include <cstdlib>

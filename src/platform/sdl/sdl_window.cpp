@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "platform/double_click.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/x11_dpi.h"
 
@@ -77,6 +79,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw StartupError(noDisplayMessage());
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   w->scale_ = options.scale > 0 ? options.scale : scaleFromDpi();
+  // SDL counts the clicks itself; these make it count them by the rule every backend shares. Its
+  // radius is in window pixels, the rule's in surface pixels.
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(kDoubleClickMs).c_str());
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, std::to_string(kDoubleClickRadius * w->scale_).c_str());
   // The desktop window this calculator was made for is 1016 x 700 outside; its client area holds the
   // 1000 x 680 surface. Asking for the client size keeps the surface whole whatever the decorations.
   const int cw = kSurfaceWidth * w->scale_;
