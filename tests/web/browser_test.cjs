@@ -268,6 +268,34 @@ function serve(dir) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
+// A window smaller than the surface scales it down, undistorted, and clicks still land on the right
+// cells; a browser without what the page needs says so instead of showing nothing.
+async function smallAndOld(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await lib.openPage(context, `file://${single}`, {width: 1280, height: 800});
+  const s = new Session('small', page);
+  await page.setViewport({width: 700, height: 500, deviceScaleFactor: 0});
+  await page.waitForFunction(() => document.getElementById('surface').getBoundingClientRect().width < 800);
+  const shot = await s.expectShown('in a 700 x 500 window');
+  check(shot.scale === 0 && shot.width > 690, `small: the surface is not scaled down to the window (${shot.width} px wide)`);
+  await s.click(580, 480);
+  await s.expect('m20', ['click 580 480']);
+  await s.click(870, 105);
+  await s.expect('fc-plus', ['click 870 105']);
+  check(await page.evaluate(() => getComputedStyle(document.getElementById('keys')).display === 'none'),
+        'small: the function-key buttons show without a touch screen');
+  await context.close();
+
+  const old = await browser.createBrowserContext();
+  const oldPage = await old.newPage();
+  await oldPage.evaluateOnNewDocument(() => delete window.DecompressionStream);
+  await oldPage.goto(`file://${single}`, {waitUntil: 'load'});
+  await oldPage.waitForFunction(() => toneriaPage.exitCode !== null, {timeout: 5000}).catch(() => {});
+  const said = await oldPage.evaluate(() => document.getElementById('message').hidden ? '' : document.getElementById('message').textContent);
+  check(said.includes('DecompressionStream'), `a browser without DecompressionStream is told '${said}'`);
+  await old.close();
+}
+
 async function served(browser) {
   const server = await serve(path.join(webDir, 'app'));
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -304,7 +332,7 @@ async function served(browser) {
   check(size <= kPageBudget, `the page is ${size} bytes, over ${kPageBudget}`);
   // A desktop screen at twice the pixels of its layout, a phone at 2.6, and a plain one.
   for (const [scale, run] of [[2, desktop], [2.6, (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))],
-                              [1, served]]) {
+                              [1, (b) => smallAndOld(b).then(() => served(b))]]) {
     const browser = await lib.launch(scale);
     try {
       await run(browser);

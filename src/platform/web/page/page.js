@@ -53,9 +53,10 @@ const toneriaPage = (() => {
       h = height * scale;
       canvas.style.imageRendering = 'pixelated';
     } else {
+      // The other side follows the one that limits, so the picture keeps its proportions.
       const s = Math.min(availW / width, availH / height) * ratio;
-      w = Math.floor(width * s);
-      h = Math.floor(height * s);
+      w = Math.min(Math.floor(width * s + 1e-6), Math.floor(availW * ratio));
+      h = Math.min(Math.round((w * height) / width), Math.floor(availH * ratio));
       canvas.style.imageRendering = 'auto';
     }
     // Centred across, at the top, starting on a whole device pixel so that the pixels fall on the grid.
