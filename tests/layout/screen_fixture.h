@@ -1,4 +1,4 @@
-// A main screen for layout tests: a 1000 x 680 surface with the real Mincho glyphs, the state the
+// A main screen for layout tests: a 1000 x 680 surface with the program's stored glyphs, the state the
 // screen cycle reads, the cycle's steps in their order, and pixel queries by colour number.
 #pragma once
 #include <gtest/gtest.h>
