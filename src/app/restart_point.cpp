@@ -5,6 +5,7 @@
 #include "calc/catalogue.h"
 #include "calc/strength.h"
 #include "input/input_services.h"
+#include "screen/regions.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
 
@@ -17,14 +18,14 @@ void resetToRestartDefaults(AppState& s) {
   s.L = m16.L;
   s.materialName = ShortText<8>(m16.materialName);
   s.pi = kPi;
-  s.X0 = 100;
-  s.X1 = s.X0 + 420;
-  s.Y0 = 120;
-  s.Y1 = s.Y0 + 500;
-  s.frameX0 = s.X0 - 2;
-  s.frameY0 = s.Y0 - 2;
-  s.frameX1 = s.X1 + 2;
-  s.frameY1 = s.Y1 + 2;
+  s.X0 = kGraph.x1;
+  s.Y0 = kGraph.y1;
+  s.X1 = kGraph.x2;
+  s.Y1 = kGraph.y2;
+  s.frameX0 = kGraphFrame.x1;
+  s.frameY0 = kGraphFrame.y1;
+  s.frameX1 = kGraphFrame.x2;
+  s.frameY1 = kGraphFrame.y2;
 }
 
 void runFromRestartPoint(Context& ctx) {

@@ -3,6 +3,7 @@
 #include "input/input_services.h"
 #include "resources/resources.h"
 #include "screen/cp932.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria {
@@ -24,13 +25,12 @@ void showFormulaScreen(Context& ctx) {
     throw;
   }
   s.releaseImage(ctx.state.imageHandle);
-  s.drawBox(390, 15, 620, 45, 4);
+  s.drawBox(kFormulaReturnBox, 4);
   s.drawText(450, 20, 1, 1, 4, ctx.texts("前画面に戻る"));
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();
-    bool inBox =
-        in.leftButtonDown() && 390 < in.mouseX() && in.mouseX() < 620 && 15 < in.mouseY() && in.mouseY() < 45;
+    bool inBox = in.leftButtonDown() && kFormulaReturnBox.holdsStrictly(in.mouseX(), in.mouseY());
     if (inBox || !ctx.state.lastKey.empty()) break;
     in.idleWait();
   }

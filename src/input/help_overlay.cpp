@@ -5,14 +5,11 @@
 
 #include "input/input_services.h"
 #include "screen/cp932.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria {
 namespace {
-
-struct Rect {
-  int x1, y1, x2, y2;
-};
 
 // White covers over the parts of the main screen the legend explains or would clash with.
 constexpr std::array<Rect, 10> kCovers{{
@@ -77,19 +74,16 @@ void showHelpOverlay(Context& ctx) {
   Surface& s = ctx.surface;
   disableHooks(ctx);
   in.setScreen(ScreenName::Help);
-  for (const Rect& r : kCovers) s.fillBox(r.x1, r.y1, r.x2, r.y2, 15);
+  for (const Rect& r : kCovers) s.fillBox(r, 15);
   for (const Placed& m : kMarkers) s.drawText(m.x, m.y, 2, 2, ctx.texts(m.utf8));
   s.drawText(80, 200, 1, 1, ctx.texts("【使い方】"));
   s.drawText(250, 40, 1, 1, ctx.texts("前画面に戻る時はここをｸﾘｯｸしてください"));
-  s.drawBox(230, 20, 650, 80, 4);
+  s.drawBox(kHelpReturnBox, 4);
   for (const Placed& line : kLegend) s.drawText(line.x, line.y, 1, 1, ctx.texts(line.utf8));
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();
-    if (in.leftButtonDown() && 230 < in.mouseX() && in.mouseX() < 650 && 20 < in.mouseY() &&
-        in.mouseY() < 80) {
-      leave(ctx);
-    }
+    if (in.leftButtonDown() && kHelpReturnBox.holdsStrictly(in.mouseX(), in.mouseY())) leave(ctx);
     if (ctx.state.lastKey.empty()) {
       in.idleWait();
       continue;

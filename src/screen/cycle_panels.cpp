@@ -5,14 +5,14 @@
 #include "calc/strength.h"
 #include "screen/cp932.h"
 #include "screen/layout_table.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria {
 
 namespace {
 
-// The graph's corners: one pixel per mm of hole length, two kN per pixel of strength.
-constexpr float kX0 = 100, kY0 = 120, kX1 = 520, kY1 = 620;
+constexpr float kX0 = kGraph.x1, kY0 = kGraph.y1, kX1 = kGraph.x2, kY1 = kGraph.y2;
 
 constexpr int kWhite = 15;
 constexpr int kCursorColour = 1;
@@ -86,7 +86,7 @@ LoadText loadText(Cp932Texts& texts, std::string_view label, std::string_view va
 }  // namespace
 
 void clearPlotArea(Surface& surface) {
-  surface.fillBox(kX0 + 1, kY0 + 101, kX1 - 1, kY1 - 1, kWhite);
+  surface.fillBox(kPlotArea, kWhite);
   // A bond line beyond 800 kN leaves the plot on its way up and crosses the outer frame; the old
   // line must not outlive the clear. The plot frame itself is redrawn with the cursor.
   surface.fillBox(kX0 - 1, kY0 + 97, kX1 + 1, kY0 + 99, kWhite);
@@ -118,7 +118,7 @@ void drawLengthCursor(Surface& surface, float L, float d, float cursorOffset, fl
   surface.floodFill(kX0 + 6, kY0 + 112, kBarColour, kBarColour);
 
   // The wipe may have reached the frame and the cursor's dots.
-  surface.drawBox(kX0, kY0 + 100, kX1, kY1, kPlotFrameColour);
+  surface.drawBox(kPlotFrame, kPlotFrameColour);
   drawCursor(surface, x, kCursorColour);
 }
 

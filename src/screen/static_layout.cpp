@@ -7,6 +7,7 @@
 #include "calc/number_format.h"
 #include "screen/cp932.h"
 #include "screen/layout_table.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria {
@@ -51,8 +52,8 @@ constexpr LayoutItem kUpperLayout[] = {
 // The graph: plot frame (1 px per mm across, 2 kN per px up, so 0..420 mm by 0..800 kN), strength
 // axis, and the hole-length scale whose strip the user clicks.
 constexpr LayoutItem kGraphLayout[] = {
-    box(100, 220, 520, 620, 6),
-    box(98, 218, 522, 622, 3),
+    box(kPlotFrame, 6),
+    box(kPlotFrame.grown(2), 3),
     box(10, 660, 800, 662, 3),
     line(93, 220, 98, 220, kForeground, {.count = 9, .dy = 50}),  // every 100 kN, down to 0
     text("強度", 10, 210),

@@ -13,6 +13,8 @@
 
 #include "calc/catalogue.h"
 #include "replay/replay_driver.h"
+#include "screen/rect.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria::mainscreen {
@@ -20,13 +22,6 @@ namespace toneria::mainscreen {
 inline constexpr int kWidth = 1000;
 inline constexpr int kHeight = 680;
 inline constexpr int kSweepSteps = 420;
-
-struct Rect {
-  int x1, y1, x2, y2;  // both corners included
-  bool holds(int x, int y) const { return x1 <= x && x <= x2 && y1 <= y && y <= y2; }
-};
-
-inline constexpr Rect kPlotArea{101, 221, 519, 619};
 
 using Pixels = std::vector<std::uint32_t>;
 
