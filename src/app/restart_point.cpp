@@ -5,6 +5,7 @@
 #include "calc/catalogue.h"
 #include "calc/strength.h"
 #include "input/input_services.h"
+#include "screen/colours.h"
 #include "screen/regions.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
@@ -32,7 +33,7 @@ void runFromRestartPoint(Context& ctx) {
   ctx.input.setScreen(ScreenName::Main);
   ctx.input.checkpoint();
   resetToRestartDefaults(ctx.state);
-  ctx.surface.setColours(15, 0, 0);
+  ctx.surface.setColours(kWhite, kBlack, kBlack);
   ctx.surface.clearWindow();
   drawStaticLayout(ctx.surface, ctx.texts, ctx.state.Fc);
   for (;;) {

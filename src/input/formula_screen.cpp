@@ -2,6 +2,7 @@
 
 #include "input/input_services.h"
 #include "resources/resources.h"
+#include "screen/colours.h"
 #include "screen/cp932.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
@@ -11,8 +12,8 @@ namespace toneria {
 void showFormulaScreen(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  in.disableKeyHook(1);
-  in.disableKeyHook(2);
+  in.disableKeyHook(kFunctionKeyF1);
+  in.disableKeyHook(kFunctionKeyF2);
   in.setScreen(ScreenName::Formula);
   s.clearWindow();
   // A picture that fails to load raises here and the error trap rebuilds the main screen. Whatever
@@ -25,8 +26,8 @@ void showFormulaScreen(Context& ctx) {
     throw;
   }
   s.releaseImage(ctx.state.imageHandle);
-  s.drawBox(kFormulaReturnBox, 4);
-  s.drawText(450, 20, 1, 1, 4, ctx.texts("前画面に戻る"));
+  s.drawBox(kFormulaReturnBox, kReturnBoxColour);
+  s.drawText(450, 20, 1, 1, kReturnBoxColour, ctx.texts("前画面に戻る"));
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();
@@ -34,8 +35,8 @@ void showFormulaScreen(Context& ctx) {
     if (inBox || !ctx.state.lastKey.empty()) break;
     in.idleWait();
   }
-  in.enableKeyHook(1);
-  in.enableKeyHook(2);
+  in.enableKeyHook(kFunctionKeyF1);
+  in.enableKeyHook(kFunctionKeyF2);
   in.leaveHook();
 }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "input/input_services.h"
+#include "platform/window.h"
+#include "screen/colours.h"
 #include "screen/cp932.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
@@ -54,17 +56,15 @@ constexpr std::array<Placed, 10> kLegend{{
     {"○　孔長の変更は下の黄色目盛上をクリック", 100, 560},
 }};
 
-constexpr char kAboutKey = 12;
-
 [[noreturn]] void leave(Context& ctx) {
-  ctx.input.enableKeyHook(1);
-  ctx.input.enableKeyHook(2);
+  ctx.input.enableKeyHook(kFunctionKeyF1);
+  ctx.input.enableKeyHook(kFunctionKeyF2);
   ctx.input.leaveHook();
 }
 
 void disableHooks(Context& ctx) {
-  ctx.input.disableKeyHook(1);
-  ctx.input.disableKeyHook(2);
+  ctx.input.disableKeyHook(kFunctionKeyF1);
+  ctx.input.disableKeyHook(kFunctionKeyF2);
 }
 
 }  // namespace
@@ -74,11 +74,11 @@ void showHelpOverlay(Context& ctx) {
   Surface& s = ctx.surface;
   disableHooks(ctx);
   in.setScreen(ScreenName::Help);
-  for (const Rect& r : kCovers) s.fillBox(r, 15);
+  for (const Rect& r : kCovers) s.fillBox(r, kWhite);
   for (const Placed& m : kMarkers) s.drawText(m.x, m.y, 2, 2, ctx.texts(m.utf8));
   s.drawText(80, 200, 1, 1, ctx.texts("【使い方】"));
   s.drawText(250, 40, 1, 1, ctx.texts("前画面に戻る時はここをｸﾘｯｸしてください"));
-  s.drawBox(kHelpReturnBox, 4);
+  s.drawBox(kHelpReturnBox, kReturnBoxColour);
   for (const Placed& line : kLegend) s.drawText(line.x, line.y, 1, 1, ctx.texts(line.utf8));
   for (;;) {
     in.checkpoint();
@@ -88,7 +88,7 @@ void showHelpOverlay(Context& ctx) {
       in.idleWait();
       continue;
     }
-    if (ctx.state.lastKey.view()[0] == kAboutKey) showAboutScreen(ctx);
+    if (ctx.state.lastKey.view()[0] == kKeyAbout) showAboutScreen(ctx);
     leave(ctx);
   }
 }
@@ -108,7 +108,7 @@ void showAboutScreen(Context& ctx) {
       in.idleWait();
       continue;
     }
-    if (ctx.state.lastKey.view()[0] == kAboutKey) leave(ctx);
+    if (ctx.state.lastKey.view()[0] == kKeyAbout) leave(ctx);
   }
 }
 

@@ -27,6 +27,9 @@ enum class ScreenName { Main, Help, About, Formula, Notice };
 const char* screenNameText(ScreenName screen);
 
 inline constexpr int kCheckpointsPerIntake = 11;
+// The input-method mode that switches the window's input method editor off, so that typed keys
+// arrive as plain key codes; every other mode leaves it on.
+inline constexpr int kInputMethodOff = 2;
 inline constexpr std::size_t kKeyBufferSize = 256;
 
 class InputServices : public SurfaceHost {

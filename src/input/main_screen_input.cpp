@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "input/input_services.h"
+#include "platform/window.h"
 #include "screen/regions.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
@@ -45,7 +46,7 @@ Next applyMaterial(Context& ctx, const MaterialEntry& entry) {
   s.D = entry.D;
   s.d = entry.d;
   s.L = entry.L;
-  drawMaterialLabel(ctx.surface, entry, 5);
+  drawMaterialLabel(ctx.surface, entry, kHighlightColour);
   return Next::Cycle;
 }
 
@@ -72,7 +73,7 @@ Next handleMaterialGrid(Context& ctx) {
   if (!kBoltColumn.holdsStrictly(in.mouseX(), in.mouseY()) &&
       !kBarColumn.holdsStrictly(in.mouseX(), in.mouseY()))
     return Next::Cycle;
-  drawAllMaterialLabels(ctx.surface, 2);
+  drawAllMaterialLabels(ctx.surface, kLabelColour);
   int cell = gridCellAt(in.mouseX(), in.mouseY());
   if (cell < 0) return Next::Cycle;
   return applyMaterial(ctx, kMaterials[static_cast<std::size_t>(cell)]);
@@ -96,14 +97,14 @@ Next handleArrowKey(Context& ctx) {
   AppState& s = ctx.state;
   if (s.lastKey.size() != 1) return Next::Wait;
   switch (static_cast<unsigned char>(s.lastKey.view()[0])) {
-    case 28:
+    case kKeyRight:
       if (s.L < 420) {
         s.L = s.L + 10;
         s.lengthChanged = 1;
         return Next::Cycle;
       }
       break;
-    case 29:
+    case kKeyLeft:
       if (std::trunc(s.D + 9) >= s.L) break;
       if (s.L > 10) {
         s.L = s.L - 10;
@@ -111,13 +112,13 @@ Next handleArrowKey(Context& ctx) {
         return Next::Cycle;
       }
       break;
-    case 30:
+    case kKeyUp:
       if (s.D < 55) {
         s.D = s.D + 1;
         return Next::Cycle;
       }
       break;
-    case 31:
+    case kKeyDown:
       if (s.D > s.d + 2) {
         s.D = s.D - 1;
         return Next::Cycle;

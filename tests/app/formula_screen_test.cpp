@@ -134,7 +134,7 @@ TEST(FormulaScreen, ShowsTheStoredPictureUnscaledAtTheOrigin) {
       const std::uint32_t p = pixelAt(s, x, y);
       if (!kFormulaReturnBox.holds(x, y)) {
         differing += p != picture.colourAt(x, y) ? 1 : 0;
-      } else if (p != picture.colourAt(x, y) && p != kDarkRed) {
+      } else if (p != picture.colourAt(x, y) && p != kDarkRedRgb) {
         ++boxForeign;  // the box and its label draw only in dark red over the picture
       }
     }
@@ -148,10 +148,10 @@ TEST(FormulaScreen, ReturnBoxIsADarkRedFrameWithItsLabel) {
   ASSERT_EQ(r.idles.size(), 1u);
   const IdleSnapshot& s = r.idles[0];
   const Rect& b = kFormulaReturnBox;
-  EXPECT_EQ(framePixels(s, b, kDarkRed), 2 * b.width() + 2 * (b.height() - 2));
+  EXPECT_EQ(framePixels(s, b, kDarkRedRgb), 2 * b.width() + 2 * (b.height() - 2));
   int label = 0;
   for (int y = 20; y <= 39; ++y) {
-    for (int x = 450; x <= 569; ++x) label += pixelAt(s, x, y) == kDarkRed;  // six full-width cells
+    for (int x = 450; x <= 569; ++x) label += pixelAt(s, x, y) == kDarkRedRgb;  // six full-width cells
   }
   EXPECT_GT(label, 150);
 }
@@ -172,17 +172,17 @@ TEST(FormulaScreen, PictureFramesStandAtTheirRectangles) {
     EXPECT_EQ(offLine, 0);
     // One pixel wide: the rows and columns just outside are blank.
     const int mx = (f.x1 + f.x2) / 2, my = (f.y1 + f.y2) / 2;
-    EXPECT_EQ(pixelAt(s, mx, f.y1 - 1), kWhite);
-    EXPECT_EQ(pixelAt(s, mx, f.y2 + 1), kWhite);
-    EXPECT_EQ(pixelAt(s, f.x1 - 1, my), kWhite);
-    EXPECT_EQ(pixelAt(s, f.x2 + 1, my), kWhite);
+    EXPECT_EQ(pixelAt(s, mx, f.y1 - 1), kWhiteRgb);
+    EXPECT_EQ(pixelAt(s, mx, f.y2 + 1), kWhiteRgb);
+    EXPECT_EQ(pixelAt(s, f.x1 - 1, my), kWhiteRgb);
+    EXPECT_EQ(pixelAt(s, f.x2 + 1, my), kWhiteRgb);
   }
   // The band above the first frame is blank apart from the return box.
   int foreign = 0;
   for (int y = 0; y < 59; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const std::uint32_t p = pixelAt(s, x, y);
-      foreign += p != kWhite && !(kFormulaReturnBox.holds(x, y) && p == kDarkRed);
+      foreign += p != kWhiteRgb && !(kFormulaReturnBox.holds(x, y) && p == kDarkRedRgb);
     }
   }
   EXPECT_EQ(foreign, 0);

@@ -26,7 +26,7 @@ int countPixels(const IdleSnapshot& s, const Rect& b, Pred pred) {
 }
 
 int inkIn(const IdleSnapshot& s, const Rect& b) {
-  return countPixels(s, b, [](std::uint32_t p) { return p != kWhite; });
+  return countPixels(s, b, [](std::uint32_t p) { return p != kWhiteRgb; });
 }
 
 int differingPixels(const IdleSnapshot& a, const IdleSnapshot& b, const Rect& box) {
@@ -231,17 +231,17 @@ TEST_F(HelpOverlayPixels, UncoveredPartsStayAsTheyWere) {
 }
 
 TEST_F(HelpOverlayPixels, ReturnBoxIsADarkRedFrame) {
-  auto darkRed = [](std::uint32_t p) { return p == kDarkRed; };
+  auto darkRed = [](std::uint32_t p) { return p == kDarkRedRgb; };
   const Rect& b = kHelpReturnBox;
   const int frame = 2 * b.width() + 2 * (b.height() - 2);
-  EXPECT_EQ(framePixels(help(), b, kDarkRed), frame);
+  EXPECT_EQ(framePixels(help(), b, kDarkRedRgb), frame);
   // Left of the result boxes (whose headings are dark red too) nothing else is: the box is an
   // outline, and the texts are black.
   EXPECT_EQ(countPixels(help(), {0, 0, 805, 679}, darkRed), frame);
 }
 
 TEST_F(HelpOverlayPixels, MarkersHeadingAndLegendAreInkedInBlack) {
-  auto black = [](std::uint32_t p) { return p == kBlack; };
+  auto black = [](std::uint32_t p) { return p == kBlackRgb; };
   const Rect markers[] = {
       {630, 280, 669, 319}, {300, 140, 339, 179}, {860, 170, 899, 209},
       {870, 360, 909, 399}, {870, 560, 909, 599}, {440, 90, 479, 122},
@@ -295,7 +295,7 @@ TEST(AboutScreen, ShowsOnlyTheVersionAndMakerLines) {
       const bool inLine = (x >= version.x1 && x <= version.x2 && y >= version.y1 && y <= version.y2) ||
                           (x >= maker.x1 && x <= maker.x2 && y >= maker.y1 && y <= maker.y2);
       const std::uint32_t p = pixelAt(s, x, y);
-      if (inLine ? (p != kWhite && p != kBlack) : p != kWhite) ++stray;
+      if (inLine ? (p != kWhiteRgb && p != kBlackRgb) : p != kWhiteRgb) ++stray;
     }
   }
   EXPECT_EQ(stray, 0);

@@ -13,6 +13,7 @@
 
 #include "calc/catalogue.h"
 #include "replay/replay_driver.h"
+#include "screen/colours.h"
 #include "screen/rect.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
@@ -86,8 +87,8 @@ inline const MaterialEntry& entryNamed(std::string_view materialName) {
 // The one label drawn in red must be the selected one; an empty name means no label is red.
 inline ::testing::AssertionResult highlighted(const Pixels& px, std::string_view materialName) {
   for (const MaterialEntry& e : kMaterials) {
-    const int red = countColour(px, labelCells(e), 5);
-    const int navy = countColour(px, labelCells(e), 2);
+    const int red = countColour(px, labelCells(e), kHighlightColour);
+    const int navy = countColour(px, labelCells(e), kLabelColour);
     const bool selected = e.materialName == materialName;
     if (selected ? (red == 0 || navy != 0) : (red != 0 || navy == 0)) {
       return ::testing::AssertionFailure()

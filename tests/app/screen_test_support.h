@@ -15,9 +15,9 @@ namespace toneria::screens {
 
 inline constexpr int kWidth = 1000;
 inline constexpr int kHeight = 680;
-inline constexpr std::uint32_t kWhite = 0xFFFFFF;
-inline constexpr std::uint32_t kBlack = 0x000000;
-inline constexpr std::uint32_t kDarkRed = 0x800000;
+inline constexpr std::uint32_t kWhiteRgb = 0xFFFFFF;
+inline constexpr std::uint32_t kBlackRgb = 0x000000;
+inline constexpr std::uint32_t kDarkRedRgb = 0x800000;
 
 // Presses on a return box's frame lines, just inside them and just outside: only those strictly inside
 // the frame leave the screen.
