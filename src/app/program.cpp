@@ -28,14 +28,12 @@ void Program::startUp() {
     surface_.clearWindow();
     // An error inside the help, about or formula screen would otherwise leave F1 and F2 disabled
     // for the rest of the session; the main screen always has both.
-    input_.enableKeyHook(kFunctionKeyF1);
-    input_.enableKeyHook(kFunctionKeyF2);
+    input_.enableFunctionKeys();
     input_.resumeFromTrap();
   });
   input_.hookFunctionKey(kFunctionKeyF1, [this] { showHelpOverlay(context_); });
   input_.hookFunctionKey(kFunctionKeyF2, [this] { showFormulaScreen(context_); });
-  input_.enableKeyHook(kFunctionKeyF1);
-  input_.enableKeyHook(kFunctionKeyF2);
+  input_.enableFunctionKeys();
   state_.Fc = 25;
 }
 

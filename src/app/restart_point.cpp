@@ -13,11 +13,7 @@
 namespace toneria {
 
 void resetToRestartDefaults(AppState& s) {
-  const MaterialEntry& m16 = kMaterials[kDefaultMaterial];
-  s.D = m16.D;
-  s.d = m16.d;
-  s.L = m16.L;
-  s.materialName = ShortText<8>(m16.materialName);
+  copyMaterial(s, kMaterials[kDefaultMaterial]);
   s.pi = kPi;
   s.X0 = kGraph.x1;
   s.Y0 = kGraph.y1;

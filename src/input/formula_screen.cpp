@@ -1,6 +1,7 @@
 #include "input/formula_screen.h"
 
 #include "input/input_services.h"
+#include "input/screen_wait.h"
 #include "resources/resources.h"
 #include "screen/colours.h"
 #include "screen/cp932.h"
@@ -12,8 +13,7 @@ namespace toneria {
 void showFormulaScreen(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  in.disableKeyHook(kFunctionKeyF1);
-  in.disableKeyHook(kFunctionKeyF2);
+  in.disableFunctionKeys();
   in.setScreen(ScreenName::Formula);
   s.clearWindow();
   // A picture that fails to load raises here and the error trap rebuilds the main screen. Whatever
@@ -28,16 +28,8 @@ void showFormulaScreen(Context& ctx) {
   s.releaseImage(ctx.state.imageHandle);
   s.drawBox(kFormulaReturnBox, kReturnBoxColour);
   s.drawText(450, 20, 1, 1, kReturnBoxColour, ctx.texts("前画面に戻る"));
-  for (;;) {
-    in.checkpoint();
-    ctx.state.lastKey = in.pollKey();
-    bool inBox = in.leftButtonDown() && kFormulaReturnBox.holdsStrictly(in.mouseX(), in.mouseY());
-    if (inBox || !ctx.state.lastKey.empty()) break;
-    in.idleWait();
-  }
-  in.enableKeyHook(kFunctionKeyF1);
-  in.enableKeyHook(kFunctionKeyF2);
-  in.leaveHook();
+  waitForKeyOrClick(ctx, &kFormulaReturnBox);  // any key leaves, as does the box
+  leaveToMainScreen(ctx);
 }
 
 }  // namespace toneria

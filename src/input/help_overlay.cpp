@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "input/input_services.h"
+#include "input/screen_wait.h"
 #include "platform/window.h"
 #include "screen/colours.h"
 #include "screen/cp932.h"
@@ -56,23 +57,12 @@ constexpr std::array<Placed, 10> kLegend{{
     {"○　孔長の変更は下の黄色目盛上をクリック", 100, 560},
 }};
 
-[[noreturn]] void leave(Context& ctx) {
-  ctx.input.enableKeyHook(kFunctionKeyF1);
-  ctx.input.enableKeyHook(kFunctionKeyF2);
-  ctx.input.leaveHook();
-}
-
-void disableHooks(Context& ctx) {
-  ctx.input.disableKeyHook(kFunctionKeyF1);
-  ctx.input.disableKeyHook(kFunctionKeyF2);
-}
-
 }  // namespace
 
 void showHelpOverlay(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  disableHooks(ctx);
+  in.disableFunctionKeys();
   in.setScreen(ScreenName::Help);
   for (const Rect& r : kCovers) s.fillBox(r, kWhite);
   for (const Placed& m : kMarkers) s.drawText(m.x, m.y, 2, 2, ctx.texts(m.utf8));
@@ -80,36 +70,24 @@ void showHelpOverlay(Context& ctx) {
   s.drawText(250, 40, 1, 1, ctx.texts("前画面に戻る時はここをｸﾘｯｸしてください"));
   s.drawBox(kHelpReturnBox, kReturnBoxColour);
   for (const Placed& line : kLegend) s.drawText(line.x, line.y, 1, 1, ctx.texts(line.utf8));
-  for (;;) {
-    in.checkpoint();
-    ctx.state.lastKey = in.pollKey();
-    if (in.leftButtonDown() && kHelpReturnBox.holdsStrictly(in.mouseX(), in.mouseY())) leave(ctx);
-    if (ctx.state.lastKey.empty()) {
-      in.idleWait();
-      continue;
-    }
-    if (ctx.state.lastKey.view()[0] == kKeyAbout) showAboutScreen(ctx);
-    leave(ctx);
-  }
+  if (waitForKeyOrClick(ctx, &kHelpReturnBox) == WaitOutcome::Key && ctx.state.lastKey.view()[0] == kKeyAbout)
+    showAboutScreen(ctx);
+  leaveToMainScreen(ctx);
 }
 
 void showAboutScreen(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  disableHooks(ctx);
+  in.disableFunctionKeys();
   in.setScreen(ScreenName::About);
   s.clearWindow();
   s.drawText(200, ctx.state.Y0 + 250, 1, 1, ctx.texts("Ver1.0--2011年3月30日"));
   s.drawText(200, ctx.state.Y0 + 350, 2, 1, ctx.texts("ソラノメ技研"));
-  for (;;) {
-    in.checkpoint();
-    ctx.state.lastKey = in.pollKey();
-    if (ctx.state.lastKey.empty()) {
-      in.idleWait();
-      continue;
-    }
-    if (ctx.state.lastKey.view()[0] == kKeyAbout) leave(ctx);
-  }
+  // Only key code 12, as it opened the screen, leaves it; there is no box to click.
+  do {
+    waitForKeyOrClick(ctx, nullptr);
+  } while (ctx.state.lastKey.view()[0] != kKeyAbout);
+  leaveToMainScreen(ctx);
 }
 
 }  // namespace toneria

@@ -171,6 +171,16 @@ void InputServices::disableKeyHook(int n) {
   h.pending = false;
 }
 
+void InputServices::enableFunctionKeys() {
+  enableKeyHook(kFunctionKeyF1);
+  enableKeyHook(kFunctionKeyF2);
+}
+
+void InputServices::disableFunctionKeys() {
+  disableKeyHook(kFunctionKeyF1);
+  disableKeyHook(kFunctionKeyF2);
+}
+
 void InputServices::leaveHook() {
   throw RestartRequest{};
 }

@@ -50,6 +50,9 @@ class InputServices : public SurfaceHost {
   void hookFunctionKey(int n, std::function<void()> handler);
   void enableKeyHook(int n);
   void disableKeyHook(int n);
+  // Both at once, as every screen other than the main screen needs them.
+  void enableFunctionKeys();
+  void disableFunctionKeys();
   bool keyHookEnabled(int n) const { return hooks_.at(index(n)).enabled; }
 
   void setErrorTrap(std::function<void()> handler) { trap_ = std::move(handler); }

@@ -41,11 +41,7 @@ int gridCellAt(int x, int y) {
 }
 
 Next applyMaterial(Context& ctx, const MaterialEntry& entry) {
-  AppState& s = ctx.state;
-  s.materialName = ShortText<8>(entry.materialName);
-  s.D = entry.D;
-  s.d = entry.d;
-  s.L = entry.L;
+  copyMaterial(ctx.state, entry);
   drawMaterialLabel(ctx.surface, entry, kHighlightColour);
   return Next::Cycle;
 }
