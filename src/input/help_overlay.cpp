@@ -16,6 +16,7 @@ namespace {
 
 // White covers over the parts of the main screen the legend explains or would clash with.
 constexpr std::array<Rect, 10> kCovers{{
+    // x1, y1,  x2,  y2
     {0, 196, 530, 619},
     {0, 300, 105, 700},
     {0, 660, 547, 700},
@@ -36,6 +37,7 @@ struct Placed {
 };
 
 constexpr std::array<Placed, 6> kMarkers{{
+    // text, x,  y
     {"①", 630, 280},
     {"②", 300, 140},
     {"③", 860, 170},
@@ -45,6 +47,7 @@ constexpr std::array<Placed, 6> kMarkers{{
 }};
 
 constexpr std::array<Placed, 10> kLegend{{
+    // text, x, y
     {"① 黄色枠内をｸﾘｯｸして材料を選んでください", 100, 240},
     {"   ( Ｍ８～Ｄ３８  初期画面はM16 )", 100, 270},
     {"②に選択材料と、その標準施工寸法を示し", 100, 310},

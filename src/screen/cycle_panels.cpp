@@ -35,6 +35,7 @@ enum PanelSlot { kNameSlot, kDiameterSlot, kLengthSlot, kNoteSlot };
 // The header's three words stand above the name, the diameter and (10 px further left) the length;
 // the blanks after "(材料)" and in the middle of the second gap are ideographic spaces.
 constexpr LayoutItem kMaterialPanel[] = {
+    // fill, box (x1, y1, x2, y2, colour); text (utf8, x, y, colour, sx, sy); slot (index, x, y, sx, sy)
     box(550, 125, 970, 265, kRed),
     box(552, 127, 968, 263, kRed),
     // Wiped before its frames rather than inside them: a bond line beyond 800 kN runs up through

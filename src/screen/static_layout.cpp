@@ -70,6 +70,7 @@ constexpr LayoutItem kUpperLayout[] = {
 // The graph: plot frame (1 px per mm across, 2 kN per px up, so 0..420 mm by 0..800 kN), strength
 // axis, and the hole-length scale whose strip the user clicks.
 constexpr LayoutItem kGraphLayout[] = {
+    // fill, box, line (x1, y1, x2, y2, colour, repeat); text (utf8, x, y)
     box(kPlotFrame, kPlotFrameColour),
     box(kPlotFrame.grown(2), kBlue),
     box(10, 660, 800, 662, kBlue),
