@@ -12,6 +12,7 @@
 #include "resources/resources.h"
 #include "screen/cp932.h"
 #include "screen/glyph_atlas.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria::bench {
@@ -44,7 +45,7 @@ void BM_Present(benchmark::State& state) {
     return;
   }
   Surface surface;
-  surface.fillBox(100, 120, 520, 620, 14);
+  surface.fillBox(kGraph, 14);
   for (auto _ : state) window->present(surface.pixels());
   state.SetBytesProcessed(state.iterations() * kSurfaceBytes);
 }
