@@ -2,8 +2,9 @@
 """Puts the calculator's web page together from the compiled program and the page's own files.
 
 Writes OUT_DIR/toneria-anchor.html, one file with everything inlined that opens from disk, and
-OUT_DIR/app/, the same page for serving, with a web app manifest, a service worker and the icons,
-so that it can be installed on a home screen and used offline."""
+OUT_DIR/app/, the same page for serving, with a web app manifest, a service worker, the icons and the
+copyright file, so that it can be installed on a home screen and used offline. Both carry the
+copyright file, as the font licence of the glyphs asks."""
 import argparse
 import base64
 import gzip
@@ -24,6 +25,8 @@ def main():
     ap.add_argument("--program-js", required=True, type=pathlib.Path)
     ap.add_argument("--program-wasm", required=True, type=pathlib.Path)
     ap.add_argument("--icons", required=True, type=pathlib.Path, help="folder of the desktop icons")
+    ap.add_argument("--copyright", required=True, type=pathlib.Path,
+                    help="the program's terms and the font licence its glyphs come under")
     ap.add_argument("--version", required=True)
     ap.add_argument("--out-dir", required=True, type=pathlib.Path)
     args = ap.parse_args()
@@ -37,6 +40,7 @@ def main():
     svg_path = args.icons / "scalable" / "io.github.toneria.Anchor.svg"
     png_path = args.icons / "256x256" / "io.github.toneria.Anchor.png"
     svg = svg_path.read_bytes()
+    copyright_text = args.copyright.read_text(encoding="utf-8")
 
     def fill(head_extra, icon_href):
         out = page
@@ -47,6 +51,7 @@ def main():
             ("@START_JS@", inline_script(start_js)),
             ("@PROGRAM_JS@", inline_script(program_js)),
             ("@WASM_GZIP_BASE64@", base64.b64encode(wasm).decode("ascii")),
+            ("@COPYRIGHT@", inline_script(copyright_text)),
         ):
             if key not in out:
                 raise SystemExit(f"make_page.py: {key} is missing from page.html")
@@ -69,6 +74,7 @@ def main():
     (app / "index.html").write_text(served, encoding="utf-8")
     shutil.copyfile(svg_path, app / "icon.svg")
     shutil.copyfile(png_path, app / "icon-256.png")
+    shutil.copyfile(args.copyright, app / "copyright.txt")
     manifest = {
         "name": "ﾄﾈﾘｱｱﾝｶｰ",
         "short_name": "ﾄﾈﾘｱｱﾝｶｰ",
@@ -88,7 +94,7 @@ def main():
                                               encoding="utf-8")
     # The cache is named after what it holds, so a new build replaces the old one on the next visit.
     digest = hashlib.sha256()
-    for name in ("index.html", "manifest.webmanifest", "icon.svg", "icon-256.png"):
+    for name in ("index.html", "manifest.webmanifest", "icon.svg", "icon-256.png", "copyright.txt"):
         digest.update((app / name).read_bytes())
     worker = (args.page_dir / "sw.js").read_text(encoding="utf-8")
     worker = worker.replace("@CACHE_NAME@", f"toneria-anchor-{args.version}-{digest.hexdigest()[:12]}")

@@ -4,7 +4,7 @@
 'use strict';
 
 const CACHE = '@CACHE_NAME@';
-const FILES = ['./', './index.html', './manifest.webmanifest', './icon.svg', './icon-256.png'];
+const FILES = ['./', './index.html', './manifest.webmanifest', './icon.svg', './icon-256.png', './copyright.txt'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
