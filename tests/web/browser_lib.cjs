@@ -51,6 +51,9 @@ async function openPage(context, url, viewport) {
     if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
   });
   page.problems = problems;
+  // Everything the page asks for; the single page must need nothing but itself.
+  page.requests = [];
+  page.on('request', (r) => page.requests.push(r.url()));
   // A device scale factor of 0 keeps the browser's own.
   await page.setViewport({...viewport, deviceScaleFactor: 0});
   await page.goto(url, {waitUntil: 'load'});

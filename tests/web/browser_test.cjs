@@ -121,6 +121,8 @@ async function desktop(browser) {
   check(firstScreen.firstScreen <= kFirstScreenBudgetMs,
         `the first main screen took ${firstScreen.firstScreen.toFixed(0)} ms, over ${kFirstScreenBudgetMs} ms`);
   check((await page.title()) === 'ﾄﾈﾘｱｱﾝｶｰ', `the page title is '${await page.title()}'`);
+  const fetched = page.requests.filter((u) => u !== `file://${single}` && !u.startsWith('data:'));
+  check(fetched.length === 0, `the single page fetched ${fetched.join(', ')}`);
 
   await s.expect('start', []);
   const shot = await s.expectShown('at ratio 2');

@@ -127,8 +127,10 @@ const toneriaPage = (() => {
   }
 
   function onButton(e) {
-    // The buttons stand in for keys a touch screen has not got: they queue exactly that key.
+    // The buttons stand in for keys a touch screen has not got: they queue exactly that key. They
+    // keep no focus, or a keyboard's Enter or space would press the last one again.
     e.preventDefault();
+    e.currentTarget.blur();
     push(KEY_DOWN, Number(e.currentTarget.dataset.keycode), 0, 0, 0);
   }
 
