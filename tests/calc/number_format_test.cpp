@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "calc/number_format.h"
@@ -104,16 +105,26 @@ TEST(FormatStrength, CutsOffToHundredthsOfAkN) {
   }
 }
 
+// The float nearest to a decimal text. from_chars<float> rounds once, straight to float; the browser
+// build's C++ library lacks it, and there strtod and a cast stand in, which round twice but, as the
+// desktop build shows, agree with it over every text the sweep can make.
+float nearestFloat(std::string_view t) {
+  float nearest = -1;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  std::from_chars(t.data(), t.data() + t.size(), nearest);
+  EXPECT_EQ(nearest, static_cast<float>(std::strtod(std::string(t).c_str(), nullptr))) << t;
+#else
+  nearest = static_cast<float>(std::strtod(std::string(t).c_str(), nullptr));
+#endif
+  return nearest;
+}
+
 TEST(FormatStrength, ReadBackIsTheFloatNearestToTheText) {
-  // from_chars<float> rounds the decimal once, straight to float: the reference for every text the
-  // sweep can make.
   for (int n = 0; n < 100000; ++n) {
     const FormattedStrength f = formatStrength(static_cast<float>(n) * 10 + 5);
     std::string_view t = f.text.view();
     while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    float nearest = -1;
-    std::from_chars(t.data(), t.data() + t.size(), nearest);
-    ASSERT_EQ(f.kN, nearest) << f.text.view();
+    ASSERT_EQ(f.kN, nearestFloat(t)) << f.text.view();
     ASSERT_EQ(f.text.size(), 6u);
   }
 }
