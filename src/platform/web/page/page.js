@@ -22,6 +22,14 @@ const toneriaPage = (() => {
 
   function push(kind, a, b, c, d) {
     if (!running) return;
+    const last = queue.length - 6;
+    if (kind === MOVE && last >= 0 && queue[last] === MOVE) {
+      // Only the latest position of a run of moves matters; a busy program would otherwise find a
+      // long queue of them.
+      queue[last + 1] = a | 0;
+      queue[last + 2] = b | 0;
+      return;
+    }
     queue.push(kind, a | 0, b | 0, c | 0, d | 0, 0);
     if (wake) {
       const w = wake;
