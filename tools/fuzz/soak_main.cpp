@@ -3,8 +3,6 @@
 // ran clean and flat, 1 otherwise, 2 for bad usage. With --script, the heap at each idle of a script.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "replay/script.h"
@@ -26,15 +24,8 @@ constexpr const char* kUsage =
     "  --script FILE         instead: replay FILE and print the heap in use at each of its idles\n";
 
 int measureScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "toneria-soak: cannot read %s\n", path.c_str());
-    return 2;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
   try {
-    const toneria::fuzz::SoakReport r = toneria::fuzz::runScriptMeasured(text.str());
+    const toneria::fuzz::SoakReport r = toneria::fuzz::runScriptMeasured(toneria::readScriptFile(path));
     for (std::size_t i = 0; i < r.heapAtIdle.size(); ++i) {
       const long change =
           i == 0 ? 0 : static_cast<long>(r.heapAtIdle[i]) - static_cast<long>(r.heapAtIdle[i - 1]);
@@ -43,7 +34,7 @@ int measureScript(const std::string& path) {
     std::printf("exit code %d, heap measured with %s\n", r.exitCode, r.heapMeter);
     return r.exitCode == 0 ? 0 : 1;
   } catch (const toneria::ScriptError& e) {
-    std::fprintf(stderr, "toneria-soak: %s: %s\n", path.c_str(), e.what());
+    std::fprintf(stderr, "toneria-soak: %s: %s\n", toneria::excerpt(path, 200).c_str(), e.what());
     return 2;
   }
 }

@@ -14,15 +14,9 @@ constexpr const char* kUsage = "usage: toneria-replay SCRIPT [--trace FILE]\n";
 int run(const std::string& scriptPath, const toneria::ReplayOptions& options) {
   std::vector<toneria::ScriptCommand> script;
   try {
-    const std::string text = toneria::readScriptFile(scriptPath);
-    try {
-      script = toneria::parseScript(text);
-    } catch (const toneria::ScriptError& e) {
-      std::fprintf(stderr, "toneria-replay: %s: %s\n", toneria::excerpt(scriptPath, 200).c_str(), e.what());
-      return 2;
-    }
+    script = toneria::parseScript(toneria::readScriptFile(scriptPath));
   } catch (const toneria::ScriptError& e) {
-    std::fprintf(stderr, "toneria-replay: %s\n", e.what());
+    std::fprintf(stderr, "toneria-replay: %s: %s\n", toneria::excerpt(scriptPath, 200).c_str(), e.what());
     return 2;
   }
   const toneria::ReplayResult r = toneria::runReplay(script, options);

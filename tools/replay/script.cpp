@@ -190,9 +190,8 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
 }
 
 std::string readScriptFile(const std::string& path) {
-  const std::string name = excerpt(path, 200);
-  auto failed = [&](const char* what, int error) {
-    return ScriptError(name + ": " + what + (error ? std::string(": ") + std::strerror(error) : ""));
+  auto failed = [](const char* what, int error) {
+    return ScriptError(what + (error ? std::string(": ") + std::strerror(error) : ""));
   };
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -207,7 +206,7 @@ std::string readScriptFile(const std::string& path) {
     const std::size_t n = std::fread(buf, 1, sizeof buf, file.get());
     text.append(buf, n);
     if (text.size() > kMaxScriptBytes) {
-      throw ScriptError(name + ": the script is larger than the limit of " + std::to_string(kMaxScriptBytes) +
+      throw ScriptError("the script is larger than the limit of " + std::to_string(kMaxScriptBytes) +
                         " bytes");
     }
     if (n < sizeof buf) break;

@@ -41,7 +41,7 @@ struct ScriptCommand {
 std::vector<ScriptCommand> parseScript(std::string_view text);
 
 // The text of a script file; a directory, an unreadable file or one over kMaxScriptBytes is a
-// ScriptError that says so.
+// ScriptError that says so (the caller names the file).
 std::string readScriptFile(const std::string& path);
 
 // Outside text fit for a message on a terminal: printable ASCII as it is, any other byte (and the
