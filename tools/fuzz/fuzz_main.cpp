@@ -1,7 +1,7 @@
 // toneria-fuzz [--seed S] [--events N] [--runs R]: random input streams through the headless
 // calculator, every wait checked; each failure is shrunk to its shortest script and printed (and
 // written with --out DIR). With --parser, hostile script texts through the script parser alone.
-// Exit code 0 when every run passed, 1 when one failed, 2 for bad usage.
+// Exit code 0 when every run passed, 1 when one failed, 2 for bad usage or a failing script not written.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzzer.h"
+#include "replay/script.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bool writeFailed = false;
   for (const FuzzFailure& f : summary.failures) {
     const std::string script = failureScript(f);
     if (f.parser) {
@@ -119,11 +121,19 @@ int main(int argc, char** argv) {
     }
     if (!outDir.empty()) {
       const std::string path = outDir + "/fuzz-" + std::to_string(f.seed) + ".replay";
-      std::ofstream(path, std::ios::binary) << script;
-      std::printf("written to %s\n", path.c_str());
+      std::ofstream out(path, std::ios::binary);
+      out << script;
+      out.close();
+      if (out) {
+        std::printf("written to %s\n", path.c_str());
+      } else {
+        std::fprintf(stderr, "toneria-fuzz: cannot write %s\n", toneria::excerpt(path, 200).c_str());
+        writeFailed = true;
+      }
     }
   }
   std::printf("%d run(s), %ld inputs, %.1f s, %zu failure(s)\n", summary.runs, summary.inputs, seconds,
               summary.failures.size());
+  if (writeFailed) return 2;
   return summary.failures.empty() ? 0 : 1;
 }

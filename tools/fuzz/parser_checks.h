@@ -1,7 +1,8 @@
 // What must hold of the replay script's parser for any text at all: it returns commands or throws
 // ScriptError, nothing else; its message names a line of the text and is short, printable ASCII; what
 // it accepts holds the numbers the lines say (none wrapped into range) within the script's stated
-// limits; a byte-order mark and CRLF line ends change nothing. The parser fuzzer checks every hostile script with these.
+// limits; a byte-order mark and CRLF line ends change nothing. The parser fuzzer checks every hostile script
+// with these.
 #pragma once
 #include <functional>
 #include <optional>

@@ -3,6 +3,7 @@
 // ran clean and flat, 1 otherwise, 2 for bad usage. With --script, the heap at each idle of a script.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "replay/script.h"
@@ -84,7 +85,13 @@ int main(int argc, char** argv) {
     }
   }
   if (!scriptPath.empty()) return measureScript(scriptPath);
-  const toneria::fuzz::SoakReport report = toneria::fuzz::runSoak(options);
+  toneria::fuzz::SoakReport report;
+  try {
+    report = toneria::fuzz::runSoak(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "toneria-soak: %s\n", e.what());
+    return 2;
+  }
   std::printf("toneria-soak --seed %llu --inputs %ld%s\n%s", static_cast<unsigned long long>(options.seed),
               options.inputs, options.faults ? "" : " --no-faults",
               toneria::fuzz::soakSummary(report).c_str());

@@ -12,6 +12,7 @@
 #include "fuzz/hostile_script.h"
 #include "fuzz/invariants.h"
 #include "fuzz/parser_checks.h"
+#include "fuzz/soak.h"
 #include "replay/replay_driver.h"
 #include "replay/script.h"
 
@@ -385,6 +386,16 @@ TEST(HostileScripts, ReachEveryRefusalAndAreOftenAccepted) {
   EXPECT_GT(accepted, n / 5);
   EXPECT_LT(accepted, n * 4 / 5);
   for (std::size_t i = 0; i < std::size(refusals); ++i) EXPECT_GT(seen[i], 5) << refusals[i];
+}
+
+// A transcript cut short would replay as another session, passing for a reproduction of this one.
+TEST(SoakTranscript, ThatCannotBeWrittenIsAnError) {
+  for (const char* path : {"/dev/full", "/nonexistent-dir/t.replay"}) {
+    SoakOptions options;
+    options.inputs = 200;
+    options.transcriptPath = path;
+    EXPECT_THROW(runSoak(options), std::runtime_error) << path;
+  }
 }
 
 TEST(ParserFuzz, FixedSeedsPassAndAFailurePrintsItsExactText) {
