@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/key_map.h"
+#include "platform/keys.h"
 
 namespace toneria {
 namespace {
