@@ -131,8 +131,9 @@ std::optional<Violation> checkCommands(const std::vector<ScriptCommand>& script,
         if (!atPointer && (std::abs(e.x) > kMaxCoordinate || std::abs(e.y) > kMaxCoordinate)) {
           return bad(i, "a position past the coordinate limit");
         }
-        if (e.type == EventType::Key && (e.code < 1 || e.code > 127))
-          return bad(i, "key code " + std::to_string(e.code));
+        // The program's key codes: control codes, ASCII, Delete, and half-width katakana as CP932 bytes.
+        const bool keyCode = (e.code >= 1 && e.code <= 127) || (e.code >= 0xA1 && e.code <= 0xDF);
+        if (e.type == EventType::Key && !keyCode) return bad(i, "key code " + std::to_string(e.code));
         if (e.type == EventType::FunctionKey && e.code != 1 && e.code != 2)
           return bad(i, "function key " + std::to_string(e.code));
         break;
