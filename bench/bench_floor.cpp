@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "replay/replay_driver.h"
 #include "screen/cp932.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria::bench {
@@ -41,7 +42,7 @@ void BM_Present(benchmark::State& state) {
     return;
   }
   Surface surface;
-  surface.fillBox(100, 120, 520, 620, 14);
+  surface.fillBox(kGraph, 14);
   for (auto _ : state) window->present(surface.pixels());
   state.SetBytesProcessed(state.iterations() * kSurfaceBytes);
 }
