@@ -35,9 +35,9 @@ struct ReplayResult {
 };
 
 struct ReplayOptions {
-  std::string tracePath;                // empty: no trace file
-  bool keepPixels = true;               // copy the surface into every idle snapshot
-  bool keepIdles = true;                // false: idle snapshots go to the trace only, so a long script needs no memory
+  std::string tracePath;   // empty: no trace file
+  bool keepPixels = true;  // copy the surface into every idle snapshot
+  bool keepIdles = true;   // false: idle snapshots go to the trace only, so a long script needs no memory
   const GlyphSource* glyphs = nullptr;  // null: the program's own, sharedGlyphs()
 };
 
