@@ -6,6 +6,9 @@ packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libfreetype-de
   fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox clang-format desktop-file-utils appstream
   libxml2-utils python3 file lintian strace emscripten chromium)
+# The browser tests install their npm packages with npm. A Node.js from elsewhere (nodesource) brings
+# its own npm, and Debian's would conflict with it; Debian's Node.js needs Debian's npm.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
