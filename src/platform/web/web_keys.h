@@ -19,6 +19,9 @@ struct PageEvent {
   std::int32_t e = 0;  // unused
 };
 
+// The page writes the records straight into an array of them.
+static_assert(sizeof(PageEvent) == 6 * sizeof(std::int32_t));
+
 // Modifier bits of a KeyDown record.
 inline constexpr std::int32_t kPageShift = 1;
 inline constexpr std::int32_t kPageCtrl = 2;
