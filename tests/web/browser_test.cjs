@@ -252,6 +252,19 @@ async function phone(browser, orientation) {
   await context.close();
 }
 
+// A laptop at 150 %: one device pixel per surface pixel, still whole and crisp, and clicks land.
+async function laptop(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await lib.openPage(context, `file://${single}`, {width: 1280, height: 720});
+  const s = new Session('laptop', page);
+  await s.expect('start', []);
+  const shot = await s.expectShown('at ratio 1.5');
+  check(shot.scale === 1, `laptop at ratio 1.5: the surface is shown at scale ${shot.scale}, not 1`);
+  await s.click(700, 560);
+  await s.expect('d25', ['click 700 560']);
+  await context.close();
+}
+
 // A plain static server for the served variant: the page, its manifest, worker and icons.
 function serve(dir) {
   const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
@@ -332,8 +345,8 @@ async function served(browser) {
   const size = fs.statSync(single).size;
   console.log(`page size: ${size} bytes (${(size / 1048576).toFixed(2)} MiB)`);
   check(size <= kPageBudget, `the page is ${size} bytes, over ${kPageBudget}`);
-  // A desktop screen at twice the pixels of its layout, a phone at 2.6, and a plain one.
-  for (const [scale, run] of [[2, desktop], [2.6, (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))],
+  // A desktop screen at twice the pixels of its layout, a laptop at 1.5, a phone at 2.6, and a plain one.
+  for (const [scale, run] of [[2, desktop], [1.5, laptop], [2.6, (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))],
                               [1, (b) => smallAndOld(b).then(() => served(b))]]) {
     const browser = await lib.launch(scale);
     try {

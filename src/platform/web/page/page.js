@@ -51,10 +51,8 @@ const toneriaPage = (() => {
     const ratio = window.devicePixelRatio || 1;
     const availW = stage.clientWidth, availH = stage.clientHeight;
     const scale = Math.floor(Math.min((availW * ratio) / width, (availH * ratio) / height));
-    // Layout keeps lengths in 64ths of a device pixel, cut, not rounded: 1000 / 2.6 CSS px would come
-    // out a hair short of 1000 device pixels, and the canvas would be resampled. A 128th more lands
-    // exactly on the intended pixel.
-    const css = (devicePx) => (devicePx + 1 / 128) / ratio;
+    // Sizes and the left edge are whole device pixels, so that the scaled pixels fall on the screen's.
+    const css = (devicePx) => devicePx / ratio;
     let w, h;
     if (scale >= 1) {
       w = width * scale;
@@ -67,7 +65,7 @@ const toneriaPage = (() => {
       h = Math.min(Math.round((w * height) / width), Math.floor(availH * ratio));
       canvas.style.imageRendering = 'auto';
     }
-    // Centred across, at the top, starting on a whole device pixel so that the pixels fall on the grid.
+    // Centred across, at the top.
     const left = Math.max(0, Math.floor((availW * ratio - w) / 2));
     canvas.style.width = css(w) + 'px';
     canvas.style.height = css(h) + 'px';
