@@ -229,8 +229,8 @@ async function phone(browser, orientation) {
   console.log(`phone ${orientation}: surface shown at ${shot.width.toFixed(1)} x ${shot.height.toFixed(1)} CSS px, ` +
               `${shot.scale} device pixel(s) per surface pixel`);
   // Taps land on the right cells: D25 in the grid, FC+, a length on the scale.
-  await s.tap(820, 520);
-  await s.expect('tap-d25', ['click 820 520']);
+  await s.tap(745, 565);
+  await s.expect('tap-d25', ['click 745 565']);
   await s.tap(880, 105);
   await s.expect('tap-fc-plus', ['click 880 105']);
   await s.tap(250, 630);
@@ -260,8 +260,8 @@ async function laptop(browser) {
   await s.expect('start', []);
   const shot = await s.expectShown('at ratio 1.5');
   check(shot.scale === 1, `laptop at ratio 1.5: the surface is shown at scale ${shot.scale}, not 1`);
-  await s.click(700, 560);
-  await s.expect('d25', ['click 700 560']);
+  await s.click(580, 645);
+  await s.expect('m36', ['click 580 645']);
   await context.close();
 }
 
