@@ -174,14 +174,14 @@ std::intptr_t Win32Window::handleMessage(unsigned message, std::uintptr_t wParam
       return 0;
     case WM_KEYDOWN: {
       const KeyMapping m =
-          mapVirtualKey(static_cast<unsigned>(wParam), (lParam >> 24) & 1, currentModifiers());
+          mapWin32KeyDown(static_cast<unsigned>(wParam), (lParam >> 24) & 1, currentModifiers());
       if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
       if (m.kind == KeyMapping::Kind::Function) push({EventType::FunctionKey, 0, 0, 1, m.value});
       if (m.kind == KeyMapping::Kind::CtrlC) push({EventType::CtrlC});
       return 0;
     }
     case WM_CHAR: {
-      const KeyMapping m = mapTypedUnit(static_cast<wchar_t>(wParam), currentModifiers());
+      const KeyMapping m = mapWin32Char(static_cast<unsigned>(wParam), currentModifiers());
       if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
       return 0;
     }
