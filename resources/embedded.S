@@ -7,4 +7,7 @@ toneria_formula_dib:
     .incbin "formula.dib"
 toneria_formula_dib_end:
     .byte 0
+#ifdef __ELF__
+    /* No executable stack; PE files have no such note. */
     .section .note.GNU-stack,"",@progbits
+#endif
