@@ -29,6 +29,7 @@ test-asan: deps
 windows: deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DTONERIA_WERROR=ON
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null
 
 test-windows: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -13,8 +13,9 @@ function(toneria_wine_test name target)
     ENVIRONMENT "WINEPREFIX=${TONERIA_WINEPREFIX};TONERIA_WINE_HEADLESS=1")
 endfunction()
 
-# An end-to-end script with the real window on its own Xvfb. Alone, because Wine's desktop process is
-# shared by every program in the prefix and ties itself to the display of the first one.
+# An end-to-end script with the real window on its own Xvfb. Alone: the DPI test changes the prefix's
+# settings, and Wine's desktop process, shared by every program in the prefix, stays on the display of
+# the program that started it.
 function(toneria_wine_e2e_test name script)
   add_test(NAME ${name}
     COMMAND bash ${script} $<TARGET_FILE:toneria-anchor> $<TARGET_FILE:toneria-replay>)
