@@ -4,8 +4,15 @@
 #include "resources/resources.h"
 #include "screen/cp932.h"
 #include "screen/surface.h"
+#include "screen/text_inventory.h"
 
 namespace toneria {
+
+namespace {
+
+constexpr std::string_view kReturnText = "前画面に戻る";
+
+}  // namespace
 
 void showFormulaScreen(Context& ctx) {
   InputServices& in = ctx.input;
@@ -25,7 +32,7 @@ void showFormulaScreen(Context& ctx) {
   }
   s.releaseImage(ctx.state.imageHandle);
   s.drawBox(390, 15, 620, 45, 4);
-  s.drawText(450, 20, 1, 1, 4, ctx.texts("前画面に戻る"));
+  s.drawText(450, 20, 1, 1, 4, ctx.texts(kReturnText));
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();
@@ -37,6 +44,10 @@ void showFormulaScreen(Context& ctx) {
   in.enableKeyHook(1);
   in.enableKeyHook(2);
   in.leaveHook();
+}
+
+void listFormulaScreenTexts(TextInventory& inventory) {
+  inventory.drawn(kReturnText, 1, 1);
 }
 
 }  // namespace toneria

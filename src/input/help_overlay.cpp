@@ -1,11 +1,13 @@
 #include "input/help_overlay.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "input/input_services.h"
 #include "screen/cp932.h"
 #include "screen/surface.h"
+#include "screen/text_inventory.h"
 
 namespace toneria {
 namespace {
@@ -33,15 +35,23 @@ constexpr std::array<Rect, 10> kCovers{{
 struct Placed {
   std::string_view utf8;
   int x, y;
+  int sx = 1, sy = 1;
 };
 
+//  text  x  y  sx  sy
 constexpr std::array<Placed, 6> kMarkers{{
-    {"①", 630, 280},
-    {"②", 300, 140},
-    {"③", 860, 170},
-    {"④", 870, 360},
-    {"⑤", 870, 560},
-    {"⑥", 440, 90},
+    {"①", 630, 280, 2, 2},
+    {"②", 300, 140, 2, 2},
+    {"③", 860, 170, 2, 2},
+    {"④", 870, 360, 2, 2},
+    {"⑤", 870, 560, 2, 2},
+    {"⑥", 440, 90, 2, 2},
+}};
+
+// Drawn before the return box, the legend after it.
+constexpr std::array<Placed, 2> kHeadings{{
+    {"【使い方】", 80, 200},
+    {"前画面に戻る時はここをｸﾘｯｸしてください", 250, 40},
 }};
 
 constexpr std::array<Placed, 10> kLegend{{
@@ -56,6 +66,20 @@ constexpr std::array<Placed, 10> kLegend{{
     {"○　ＦＣの変更は右上の黄色枠", 100, 530},
     {"○　孔長の変更は下の黄色目盛上をクリック", 100, 560},
 }};
+
+// The about screen's two lines stand at these heights below the graph's top (Y0).
+constexpr std::array<Placed, 2> kAboutLines{{
+    {"Ver1.0--2011年3月30日", 200, 250},
+    {"ソラノメ技研", 200, 350, 2, 1},
+}};
+
+void drawPlaced(Context& ctx, std::span<const Placed> texts, float dy = 0) {
+  for (const Placed& t : texts) ctx.surface.drawText(t.x, t.y + dy, t.sx, t.sy, ctx.texts(t.utf8));
+}
+
+void listPlaced(TextInventory& inventory, std::span<const Placed> texts) {
+  for (const Placed& t : texts) inventory.drawn(t.utf8, t.sx, t.sy);
+}
 
 constexpr char kAboutKey = 12;
 
@@ -78,11 +102,10 @@ void showHelpOverlay(Context& ctx) {
   disableHooks(ctx);
   in.setScreen(ScreenName::Help);
   for (const Rect& r : kCovers) s.fillBox(r.x1, r.y1, r.x2, r.y2, 15);
-  for (const Placed& m : kMarkers) s.drawText(m.x, m.y, 2, 2, ctx.texts(m.utf8));
-  s.drawText(80, 200, 1, 1, ctx.texts("【使い方】"));
-  s.drawText(250, 40, 1, 1, ctx.texts("前画面に戻る時はここをｸﾘｯｸしてください"));
+  drawPlaced(ctx, kMarkers);
+  drawPlaced(ctx, kHeadings);
   s.drawBox(230, 20, 650, 80, 4);
-  for (const Placed& line : kLegend) s.drawText(line.x, line.y, 1, 1, ctx.texts(line.utf8));
+  drawPlaced(ctx, kLegend);
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();
@@ -105,8 +128,7 @@ void showAboutScreen(Context& ctx) {
   disableHooks(ctx);
   in.setScreen(ScreenName::About);
   s.clearWindow();
-  s.drawText(200, ctx.state.Y0 + 250, 1, 1, ctx.texts("Ver1.0--2011年3月30日"));
-  s.drawText(200, ctx.state.Y0 + 350, 2, 1, ctx.texts("ソラノメ技研"));
+  drawPlaced(ctx, kAboutLines, ctx.state.Y0);
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();
@@ -116,6 +138,16 @@ void showAboutScreen(Context& ctx) {
     }
     if (ctx.state.lastKey.view()[0] == kAboutKey) leave(ctx);
   }
+}
+
+void listHelpOverlayTexts(TextInventory& inventory) {
+  listPlaced(inventory, kMarkers);
+  listPlaced(inventory, kHeadings);
+  listPlaced(inventory, kLegend);
+}
+
+void listAboutScreenTexts(TextInventory& inventory) {
+  listPlaced(inventory, kAboutLines);
 }
 
 }  // namespace toneria

@@ -9,6 +9,7 @@ namespace toneria {
 
 class Surface;
 class Cp932Texts;
+class TextInventory;
 
 inline constexpr int kLabelColour = 2;      // navy: a material label that is not selected
 inline constexpr int kHighlightColour = 5;  // red: the selected material's label
@@ -23,5 +24,8 @@ void drawFcValue(Surface& surface, float Fc);
 void drawMaterialLabel(Surface& surface, const MaterialEntry& entry, int colour);
 // All twenty, bolts then bars, in catalogue order.
 void drawAllMaterialLabels(Surface& surface, int colour);
+
+// Every text of the fixed screen, the grid's labels and the Fc value included.
+void listStaticLayoutTexts(TextInventory& inventory);
 
 }  // namespace toneria

@@ -11,7 +11,7 @@
 #include "calc/strength.h"
 #include "screen/cp932.h"
 #include "screen/cycle_panels.h"
-#include "screen/glyph_source.h"
+#include "screen/glyph_atlas.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
 
@@ -51,7 +51,7 @@ class ScreenTest : public ::testing::Test {
   // Every pixel outside the excepted rectangles as it was in `before`; reports the first difference.
   ::testing::AssertionResult sameAs(const Pixels& before, std::initializer_list<Rect> except = {}) const;
 
-  static GlyphSource& glyphs();
+  static const GlyphSource& glyphs();
 
   Surface surface;
   Cp932Texts texts;

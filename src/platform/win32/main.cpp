@@ -9,7 +9,7 @@
 #include "app/program.h"
 #include "platform/win32/win32_window.h"
 #include "screen/cp932.h"
-#include "screen/glyph_source.h"
+#include "screen/glyph_atlas.h"
 
 namespace {
 
@@ -27,10 +27,11 @@ int failStartUp(const std::string& message) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  std::unique_ptr<toneria::GlyphSource> glyphs;
+  // The glyphs are checked before the window opens: a damaged atlas would draw garbage.
+  const toneria::GlyphSource* glyphs = nullptr;
   std::unique_ptr<toneria::Win32Window> window;
   try {
-    glyphs = toneria::GlyphSource::load();
+    glyphs = &toneria::GlyphAtlas::embedded();
     window = toneria::Win32Window::open({toneria::utf8ToCp932(toneria::kCaptionUtf8)});
   } catch (const std::exception& e) {
     return failStartUp(std::string("toneria-anchor: ") + e.what());

@@ -55,6 +55,8 @@ step gap "click 580 339" mousemove --window "$WID" 580 339 click 1
 step up "key up" key Up
 # The second press of a double-click counts as no press: one step of Fc, not two.
 step double-click "dblclick 880 105" mousemove --window "$WID" 880 105 click --repeat 2 --delay 60 1
+# The Clear key is keypad 5 with Num Lock off (KP_Begin on X). xdotool's own Clear keysym is not on
+# the X keyboard: xdotool maps it to a spare key code for each call, which Wine sees only once.
 step clear-key "key clear" key KP_Begin
 step help "key f1" key F1
 step about "key ctrl+l" key ctrl+l
@@ -63,7 +65,7 @@ step formula "key f2" key F2
 step from-formula "click 500 30" mousemove --window "$WID" 500 30 click 1
 step help2 "key f1" key F1
 step about2 "key shift+home" key shift+Home
-step from-about2 "key clear" key Clear
+step from-about2 "key clear" key KP_Begin
 step help3 "key f1" key F1
 step from-help3 "click 400 50" mousemove --window "$WID" 400 50 click 1
 step typed "key a" key a

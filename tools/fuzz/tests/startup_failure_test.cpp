@@ -1,5 +1,6 @@
-// The desktop binary on a machine that cannot run it: no Mincho font, no display. It must say what is
-// missing and how to get it, and end with a non-zero exit code instead of running unseen or hanging.
+// The desktop binary on a machine that cannot run it: no display (and, which it does not need, no
+// font). It must say what is missing and how to get it, and end with a non-zero exit code instead of
+// running unseen or hanging.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -94,8 +95,9 @@ class StartUpFailure : public testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(StartUpFailure, WithoutAMinchoFontNamesThePackage) {
-  // A configuration without a single font directory: fontconfig finds no face at all.
+// The glyphs are stored with the program: a machine without a single font gets as far as the
+// display, and no further only because there is none.
+TEST_F(StartUpFailure, WithoutAnyFontGetsAsFarAsTheDisplay) {
   const std::filesystem::path conf = dir_ / "fonts.conf";
   std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                          "<fontconfig><cachedir>"
@@ -105,7 +107,8 @@ TEST_F(StartUpFailure, WithoutAMinchoFontNamesThePackage) {
                 {"FONTCONFIG_FILE=" + conf.string(), "XDG_CACHE_HOME=" + (dir_ / "xdg").string()}, 30);
   ASSERT_FALSE(e.timedOut) << "still running after 30 s:\n" << e.output;
   EXPECT_NE(e.exitCode, 0) << e.output;
-  EXPECT_NE(e.output.find("fonts-ipafont-mincho"), std::string::npos) << e.output;
+  EXPECT_NE(e.output.find("no display"), std::string::npos) << e.output;
+  EXPECT_EQ(e.output.find("font"), std::string::npos) << e.output;
   EXPECT_EQ(e.output.find("Sanitizer"), std::string::npos) << e.output;
 }
 
