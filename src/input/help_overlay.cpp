@@ -5,19 +5,20 @@
 #include <string_view>
 
 #include "input/input_services.h"
+#include "input/screen_wait.h"
+#include "platform/window.h"
+#include "screen/colours.h"
 #include "screen/cp932.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 #include "screen/text_inventory.h"
 
 namespace toneria {
 namespace {
 
-struct Rect {
-  int x1, y1, x2, y2;
-};
-
 // White covers over the parts of the main screen the legend explains or would clash with.
 constexpr std::array<Rect, 10> kCovers{{
+    // x1, y1,  x2,  y2
     {0, 196, 530, 619},
     {0, 300, 105, 700},
     {0, 660, 547, 700},
@@ -38,8 +39,8 @@ struct Placed {
   int sx = 1, sy = 1;
 };
 
-//  text  x  y  sx  sy
 constexpr std::array<Placed, 6> kMarkers{{
+    // text, x,  y, sx, sy
     {"①", 630, 280, 2, 2},
     {"②", 300, 140, 2, 2},
     {"③", 860, 170, 2, 2},
@@ -50,11 +51,13 @@ constexpr std::array<Placed, 6> kMarkers{{
 
 // Drawn before the return box, the legend after it.
 constexpr std::array<Placed, 2> kHeadings{{
+    // text, x, y
     {"【使い方】", 80, 200},
     {"前画面に戻る時はここをｸﾘｯｸしてください", 250, 40},
 }};
 
 constexpr std::array<Placed, 10> kLegend{{
+    // text, x, y
     {"① 黄色枠内をｸﾘｯｸして材料を選んでください", 100, 240},
     {"   ( Ｍ８～Ｄ３８  初期画面はM16 )", 100, 270},
     {"②に選択材料と、その標準施工寸法を示し", 100, 310},
@@ -67,8 +70,9 @@ constexpr std::array<Placed, 10> kLegend{{
     {"○　孔長の変更は下の黄色目盛上をクリック", 100, 560},
 }};
 
-// The about screen's two lines stand at these heights below the graph's top (Y0).
+// The about screen's two lines, y counted from the graph's top (Y0).
 constexpr std::array<Placed, 2> kAboutLines{{
+    // text, x, y, sx, sy
     {"Ver1.0--2011年3月30日", 200, 250},
     {"ソラノメ技研", 200, 350, 2, 1},
 }};
@@ -81,63 +85,35 @@ void listPlaced(TextInventory& inventory, std::span<const Placed> texts) {
   for (const Placed& t : texts) inventory.drawn(t.utf8, t.sx, t.sy);
 }
 
-constexpr char kAboutKey = 12;
-
-[[noreturn]] void leave(Context& ctx) {
-  ctx.input.enableKeyHook(1);
-  ctx.input.enableKeyHook(2);
-  ctx.input.leaveHook();
-}
-
-void disableHooks(Context& ctx) {
-  ctx.input.disableKeyHook(1);
-  ctx.input.disableKeyHook(2);
-}
-
 }  // namespace
 
 void showHelpOverlay(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  disableHooks(ctx);
+  in.disableFunctionKeys();
   in.setScreen(ScreenName::Help);
-  for (const Rect& r : kCovers) s.fillBox(r.x1, r.y1, r.x2, r.y2, 15);
+  for (const Rect& r : kCovers) s.fillBox(r, kWhite);
   drawPlaced(ctx, kMarkers);
   drawPlaced(ctx, kHeadings);
-  s.drawBox(230, 20, 650, 80, 4);
+  s.drawBox(kHelpReturnBox, kReturnBoxColour);
   drawPlaced(ctx, kLegend);
-  for (;;) {
-    in.checkpoint();
-    ctx.state.lastKey = in.pollKey();
-    if (in.leftButtonDown() && 230 < in.mouseX() && in.mouseX() < 650 && 20 < in.mouseY() &&
-        in.mouseY() < 80) {
-      leave(ctx);
-    }
-    if (ctx.state.lastKey.empty()) {
-      in.idleWait();
-      continue;
-    }
-    if (ctx.state.lastKey.view()[0] == kAboutKey) showAboutScreen(ctx);
-    leave(ctx);
-  }
+  if (waitForKeyOrClick(ctx, &kHelpReturnBox) == WaitOutcome::Key && ctx.state.lastKey.view()[0] == kKeyAbout)
+    showAboutScreen(ctx);
+  leaveToMainScreen(ctx);
 }
 
 void showAboutScreen(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  disableHooks(ctx);
+  in.disableFunctionKeys();
   in.setScreen(ScreenName::About);
   s.clearWindow();
   drawPlaced(ctx, kAboutLines, ctx.state.Y0);
-  for (;;) {
-    in.checkpoint();
-    ctx.state.lastKey = in.pollKey();
-    if (ctx.state.lastKey.empty()) {
-      in.idleWait();
-      continue;
-    }
-    if (ctx.state.lastKey.view()[0] == kAboutKey) leave(ctx);
-  }
+  // Only key code 12, as it opened the screen, leaves it; there is no box to click.
+  do {
+    waitForKeyOrClick(ctx, nullptr);
+  } while (ctx.state.lastKey.view()[0] != kKeyAbout);
+  leaveToMainScreen(ctx);
 }
 
 void listHelpOverlayTexts(TextInventory& inventory) {

@@ -1,5 +1,6 @@
 #include "input/interrupt_notice.h"
 
+#include "screen/colours.h"
 #include "screen/cp932.h"
 #include "screen/surface.h"
 #include "screen/text_inventory.h"
@@ -16,11 +17,11 @@ constexpr std::string_view kPrompt = "任意のキーを押してください";
 // Drawn with checkpoints already switched off: the program is on its way out and nothing may
 // interrupt the notice.
 void drawInterruptNotice(Surface& surface, Cp932Texts& texts) {
-  surface.fillBox(300, 250, 700, 400, 15);
-  surface.drawBox(300, 250, 700, 400, 0);
-  surface.drawBox(302, 252, 698, 398, 0);
-  surface.drawText(340, 280, 2, 2, 0, texts(kTitle));
-  surface.drawText(340, 350, 1, 1, 0, texts(kPrompt));
+  surface.fillBox(300, 250, 700, 400, kWhite);
+  surface.drawBox(300, 250, 700, 400, kBlack);
+  surface.drawBox(302, 252, 698, 398, kBlack);
+  surface.drawText(340, 280, 2, 2, kBlack, texts(kTitle));
+  surface.drawText(340, 350, 1, 1, kBlack, texts(kPrompt));
 }
 
 void listInterruptNoticeTexts(TextInventory& inventory) {

@@ -137,15 +137,14 @@ GlyphAtlas GlyphAtlas::parse(std::span<const std::uint8_t> bytes) {
     const int sx = in.u8(at + 2), sy = in.u8(at + 3);
     const int left = in.u8(at + 4), top = in.u8(at + 5), width = in.u8(at + 6), height = in.u8(at + 7);
     const std::uint32_t offset = in.u32(at + 8);
-    const std::string which = "glyph entry " + std::to_string(i);
-    if (sx < 1 || sx > kMaxTextScale || sy < 1 || sy > kMaxTextScale) damaged(which + ": scale out of range");
-    if (left + width > glyphCellWidth(code, sx) || top + height > kCellHeight * sy) {
-      damaged(which + ": ink outside its cells");
-    }
+    const auto refuse = [i](const char* what) { damaged("glyph entry " + std::to_string(i) + ": " + what); };
+    if (sx < 1 || sx > kMaxTextScale || sy < 1 || sy > kMaxTextScale) refuse("scale out of range");
+    if (left + width > glyphCellWidth(code, sx) || top + height > kCellHeight * sy)
+      refuse("ink outside its cells");
     const std::uint32_t key = keyOf(code, sx, sy);
-    if (!atlas.keys_.empty() && atlas.keys_.back() >= key) damaged(which + ": out of order");
+    if (!atlas.keys_.empty() && atlas.keys_.back() >= key) refuse("out of order");
     const std::size_t size = static_cast<std::size_t>((width + 7) / 8) * height;
-    if (offset > bits.size() || bits.size() - offset < size) damaged(which + ": bits outside the body");
+    if (offset > bits.size() || bits.size() - offset < size) refuse("bits outside the body");
     atlas.keys_.push_back(key);
     atlas.glyphs_.push_back(unpack(bits.subspan(offset, size), left, top, width, height));
   }

@@ -1,4 +1,4 @@
-// A main screen for layout tests: a 1000 x 680 surface with the real Mincho glyphs, the state the
+// A main screen for layout tests: a 1000 x 680 surface with the program's stored glyphs, the state the
 // screen cycle reads, the cycle's steps in their order, and pixel queries by colour number.
 #pragma once
 #include <gtest/gtest.h>
@@ -12,14 +12,12 @@
 #include "screen/cp932.h"
 #include "screen/cycle_panels.h"
 #include "screen/glyph_atlas.h"
+#include "screen/rect.h"
+#include "screen/regions.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
 
 namespace toneria::testing {
-
-struct Rect {
-  int x1, y1, x2, y2;  // both corners included
-};
 
 struct ScreenState {
   float Fc = 25, D = 19, d = 16, L = 130;

@@ -1,4 +1,4 @@
-// Small helpers shared by the screen tests: the one Mincho face for every text test, and ways to
+// Small helpers shared by the screen tests: the program's own glyphs for every text test, and ways to
 // look at a surface as data.
 #pragma once
 #include <cstdint>

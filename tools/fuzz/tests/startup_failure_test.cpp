@@ -28,7 +28,7 @@ struct Ended {
 
 // Runs the binary with the environment changed as given, for at most timeoutSeconds.
 Ended runBinary(const std::vector<std::string>& unset, const std::vector<std::string>& set,
-                double timeoutSeconds) {
+                double timeoutSeconds, const char* binary = TONERIA_ANCHOR_BINARY) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -54,8 +54,8 @@ Ended runBinary(const std::vector<std::string>& unset, const std::vector<std::st
     close(out[1]);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    char* argv[] = {const_cast<char*>(TONERIA_ANCHOR_BINARY), nullptr};
-    execve(TONERIA_ANCHOR_BINARY, argv, envp.data());
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    execve(binary, argv, envp.data());
     _exit(127);
   }
   close(out[1]);
@@ -119,6 +119,18 @@ TEST_F(StartUpFailure, WithoutADisplaySaysHowToGetOne) {
                            << e.output;
   EXPECT_NE(e.exitCode, 0) << e.output;
   EXPECT_NE(e.output.find("DISPLAY"), std::string::npos) << e.output;
+  EXPECT_EQ(e.output.find("Sanitizer"), std::string::npos) << e.output;
+}
+
+// Checked before the window opens: with a display or without, the message is about the atlas.
+TEST_F(StartUpFailure, DamagedGlyphAtlasIsRefusedBeforeAnyWindow) {
+  const Ended e = runBinary({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                            {"XDG_RUNTIME_DIR=" + dir_.string()}, 10, TONERIA_DAMAGED_ATLAS_BINARY);
+  ASSERT_FALSE(e.timedOut) << e.output;
+  EXPECT_EQ(e.exitCode, 1) << e.output;
+  EXPECT_NE(e.output.find("glyph atlas stored with the program is damaged (truncated"), std::string::npos)
+      << e.output;
+  EXPECT_EQ(e.output.find("DISPLAY"), std::string::npos) << e.output;
   EXPECT_EQ(e.output.find("Sanitizer"), std::string::npos) << e.output;
 }
 
