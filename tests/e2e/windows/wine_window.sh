@@ -75,6 +75,7 @@ ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
 before=$(ticks)
 sleep 2
 used=$(($(ticks) - before))
+echo "idle for 2 s: $used clock ticks of CPU"
 [ "$used" -le 2 ] || { echo "idle for 2 s the program used $used clock ticks of CPU"; failed=1; }
 
 # Uncovering the window repaints it from the surface: minimise and bring it back.
