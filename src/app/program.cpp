@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/program_texts.h"
 #include "app/restart_point.h"
 #include "input/formula_screen.h"
 #include "input/help_overlay.h"
@@ -18,6 +19,7 @@ Program::Program(Window& window, const GlyphSource& glyphs)
 }
 
 void Program::startUp() {
+  convertProgramTexts(texts_);
   const int left = window_.outerLeft();
   const int top = window_.outerTop();
   window_.maximise();

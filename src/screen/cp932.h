@@ -32,6 +32,7 @@ constexpr bool isCp932LeadByte(unsigned char byte) {
 class Cp932Texts {
  public:
   std::string_view operator()(std::string_view utf8Literal);
+  std::size_t size() const { return texts_.size(); }
 
  private:
   struct Key {

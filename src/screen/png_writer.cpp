@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -86,7 +88,12 @@ std::uint32_t adler32(const std::uint8_t* data, std::size_t size, std::uint32_t 
 }
 
 void writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
-  if (width <= 0 || height <= 0) throw std::runtime_error("png: empty image for " + path);
+  if (width <= 0 || height <= 0) throw std::runtime_error("png: empty image");
+  auto failure = [](const char* what) {
+    const int error = errno;
+    return std::runtime_error(std::string("png: ") + what +
+                              (error ? std::string(": ") + std::strerror(error) : ""));
+  };
   const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * 3;
   std::vector<std::uint8_t> raw(rowBytes * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -109,11 +116,15 @@ void writePng(const std::string& path, const std::uint32_t* pixels, int width, i
   putChunk(png, "IDAT", zlibStored(raw));
   putChunk(png, "IEND", {});
 
+  errno = 0;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw std::runtime_error("png: cannot open " + path + " for writing");
+  if (!file) throw failure("cannot open the file for writing");
+  errno = 0;
   if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() || std::fflush(file.get()) != 0) {
-    throw std::runtime_error("png: cannot write " + path);
+    throw failure("cannot write the file");
   }
+  // A full disk or a lost network file system may only show when the file is closed.
+  if (std::fclose(file.release()) != 0) throw failure("cannot write the file");
 }
 
 }  // namespace toneria

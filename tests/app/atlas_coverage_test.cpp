@@ -14,9 +14,13 @@
 #include "app/program_texts.h"
 #include "calc/number_format.h"
 #include "calc/strength.h"
+#include "input/interrupt_notice.h"
 #include "replay/replay_driver.h"
 #include "screen/cp932.h"
+#include "screen/cycle_panels.h"
 #include "screen/glyph_atlas.h"
+#include "screen/static_layout.h"
+#include "screen/surface.h"
 #include "screen/text_inventory.h"
 #include "support/screen_walk.h"
 
@@ -64,6 +68,23 @@ TEST(AtlasCoverage, EveryTextOfTheTablesHasItsGlyphsAtItsScale) {
   EXPECT_GT(check.texts, 80);
   EXPECT_EQ(check.captions, 1);
   EXPECT_EQ(cp932ToUtf8(utf8ToCp932(kCaptionUtf8)), kCaptionUtf8);
+}
+
+TEST(AtlasCoverage, StartUpConvertsEveryTextOnce) {
+  Cp932Texts texts;
+  convertProgramTexts(texts);
+  const std::size_t converted = texts.size();
+  EXPECT_GT(converted, 80u);
+  convertProgramTexts(texts);
+  EXPECT_EQ(texts.size(), converted) << "a text was converted twice";
+  // The screens then find what they draw: the listed texts are the very literals they draw.
+  Surface surface;
+  surface.setGlyphSource(&GlyphAtlas::embedded());
+  drawStaticLayout(surface, texts, 25);
+  drawMaterialPanel(surface, texts, "M16", 19, 130, 16);
+  drawAllowableLoads(surface, texts, sweepFor({25, 19, 16, 130}));
+  drawInterruptNotice(surface, texts);
+  EXPECT_EQ(texts.size(), converted);
 }
 
 ::testing::AssertionResult onlyNumberCharacters(std::string_view text) {

@@ -35,8 +35,9 @@ struct ReplayResult {
 };
 
 struct ReplayOptions {
-  std::string tracePath;                // empty: no trace file
-  bool keepPixels = true;               // copy the surface into every idle snapshot
+  std::string tracePath;   // empty: no trace file
+  bool keepPixels = true;  // copy the surface into every idle snapshot
+  bool keepIdles = true;   // false: idle snapshots go to the trace only, so a long script needs no memory
   const GlyphSource* glyphs = nullptr;  // null: the program's own, sharedGlyphs()
 };
 
