@@ -2,9 +2,10 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run web test test-release test-asan test-web bench format clean
+.PHONY: deps build run web test test-release test-asan test-web windows test-windows bench format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -36,7 +37,16 @@ test-web: build web
 	cd $(WEB_BUILD) && ctest --output-on-failure
 	bash tests/web/run.sh $(WEB_BUILD) $(BUILD)/toneria-replay
 
-test: test-release test-asan test-web
+# The Windows program, cross-built with mingw-w64; its tests run under Wine.
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DTONERIA_WERROR=ON
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null
+
+test-windows: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+test: test-release test-asan test-web test-windows
 	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
 
@@ -47,4 +57,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)

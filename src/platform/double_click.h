@@ -1,7 +1,8 @@
-// When a press is the second of a double-click, the same on every backend: a press within
-// kDoubleClickMs of the previous one and no more than kDoubleClickRadius surface pixels from it, in
-// either direction, goes on counting. The values are SDL's own defaults; the SDL backend sets them
-// for SDL's counter, the backends whose platform counts no clicks use ClickCounter.
+// When a press is the second of a double-click, where the platform has no double-click setting of
+// the user's to follow (Windows has, and its backend uses it): a press within kDoubleClickMs of the
+// previous one and no more than kDoubleClickRadius surface pixels from it, in either direction, goes
+// on counting. The values are SDL's own defaults; the SDL backend sets them for SDL's counter, and
+// the web backend, whose page counts no clicks, counts with ClickCounter.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
