@@ -43,3 +43,4 @@ toneria_glyphs_atlas_end:
     /* No executable stack; PE files have no such note. */
     .section .note.GNU-stack,"",@progbits
 #endif
+#endif
