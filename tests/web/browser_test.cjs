@@ -21,6 +21,14 @@ const single = path.join(webDir, 'toneria-anchor.html');
 const kPageBudget = 1.5e6;
 const kFirstScreenBudgetMs = 1000;
 
+// Where the run is, for the watchdog: a browser that stops answering must fail the run, not hang it.
+let where = 'start-up';
+const kWatchdogMs = 240000;
+setTimeout(() => {
+  console.log(`FAIL: the browser tests hung at ${where}; stopped after ${kWatchdogMs / 1000} s`);
+  process.exit(1);
+}, kWatchdogMs).unref();
+
 let failures = 0;
 function fail(what) {
   console.log(`FAIL: ${what}`);
@@ -45,6 +53,7 @@ class Session {
   async expect(step, lines) {
     this.script.push(...lines);
     const name = `${this.name}-${String(++this.steps).padStart(2, '0')}-${step}`;
+    where = name;
     const want = lib.replayPixels(replay, outDir, name, this.script);
     let got = null, diff = 0;
     for (let i = 0; i < 20; ++i) {
@@ -206,6 +215,7 @@ async function desktop(browser) {
   await context.close();
 
   // Leaving the page ends the program; one that is only kept for the back button stays.
+  where = 'leaving the page';
   const context2 = await browser.createBrowserContext();
   const page2 = await lib.openPage(context2, `file://${single}`, {width: 1100, height: 760});
   await page2.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: true})));
@@ -301,6 +311,7 @@ async function smallAndOld(browser) {
         'small: the function-key buttons show without a touch screen');
   await context.close();
 
+  where = 'a browser without DecompressionStream';
   const old = await browser.createBrowserContext();
   const oldPage = await old.newPage();
   await oldPage.evaluateOnNewDocument(() => delete window.DecompressionStream);
@@ -312,6 +323,7 @@ async function smallAndOld(browser) {
 }
 
 async function served(browser) {
+  where = 'the served variant';
   const server = await serve(path.join(webDir, 'app'));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const context = await browser.createBrowserContext();
@@ -327,7 +339,11 @@ async function served(browser) {
   const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
   if (check(controlled, 'the service worker does not control the served page')) {
     // Offline, and with the server gone, the page still comes up from the worker's cache.
-    await new Promise((r) => server.close(r));
+    // The browser may keep its connections open; they must not hold the server up.
+    await new Promise((r) => {
+      server.close(r);
+      server.closeAllConnections();
+    });
     await page.setOfflineMode(true);
     await page.reload({waitUntil: 'load'});
     await page.waitForFunction(() => toneriaPage.presents > 0, {timeout: 10000}).catch(() => {});
@@ -337,6 +353,7 @@ async function served(browser) {
     await s.expect('m20', ['click 580 480']);
   } else {
     server.close();
+    server.closeAllConnections();
   }
   await context.close();
 }
@@ -348,6 +365,7 @@ async function served(browser) {
   // A desktop screen at twice the pixels of its layout, a laptop at 1.5, a phone at 2.6, and a plain one.
   for (const [scale, run] of [[2, desktop], [1.5, laptop], [2.6, (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))],
                               [1, (b) => smallAndOld(b).then(() => served(b))]]) {
+    where = `${run.name || 'a scenario'} at device scale ${scale}`;
     const browser = await lib.launch(scale);
     try {
       await run(browser);
