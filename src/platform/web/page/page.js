@@ -168,7 +168,9 @@ const toneriaPage = (() => {
       stage.addEventListener('contextmenu', (e) => e.preventDefault());
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('pagehide', onPageHide);
-      window.addEventListener('resize', fit);
+      // The stage changes size with the window, and when the buttons come or go or move aside.
+      if (typeof ResizeObserver === 'function') new ResizeObserver(fit).observe(stage);
+      else window.addEventListener('resize', fit);
       canvas.addEventListener('contextrestored', onContextRestored);
       for (const b of document.querySelectorAll('#keys button')) b.addEventListener('click', onButton);
       watchRatio();
