@@ -225,6 +225,25 @@ async function desktop(browser) {
   await page2.waitForFunction(() => toneriaPage.exitCode !== null, {timeout: 3000}).catch(() => {});
   check(await page2.evaluate(() => toneriaPage.exitCode === 0), 'leaving the page did not end the program with 0');
   await context2.close();
+
+  // Leaving it while a long burst of keys is still being worked off ends it too, within seconds. The
+  // burst is made in the page (untrusted events, which the page handles alike) so that it is one.
+  const context3 = await browser.createBrowserContext();
+  const page3 = await lib.openPage(context3, `file://${single}`, {width: 1100, height: 760});
+  const started = Date.now();
+  await page3.evaluate(() => {
+    for (let i = 0; i < 300; ++i) {
+      for (const key of ['ArrowUp', 'ArrowDown', 'ArrowRight', 'ArrowLeft']) {
+        const keyCode = {ArrowUp: 38, ArrowDown: 40, ArrowRight: 39, ArrowLeft: 37}[key];
+        window.dispatchEvent(new KeyboardEvent('keydown', {key, keyCode, cancelable: true}));
+      }
+    }
+    window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: false}));
+  });
+  await page3.waitForFunction(() => toneriaPage.exitCode !== null, {timeout: 5000}).catch(() => {});
+  check(await page3.evaluate(() => toneriaPage.exitCode === 0), 'leaving the page during a burst of keys did not end the program');
+  console.log(`leaving during a burst of 1200 keys: ended after ${Date.now() - started} ms`);
+  await context3.close();
 }
 
 async function phone(browser, orientation) {
