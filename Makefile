@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test test-release test-asan bench format clean
+.PHONY: deps build run test test-release test-asan bench bench-window format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -29,6 +29,10 @@ test: test-release test-asan
 
 bench: build
 	./$(BUILD)/toneria-bench
+
+# The real window next to bare SDL and bare Xlib+XShm programs, at 96 and 192 dpi under Xvfb.
+bench-window: build
+	bash bench/window/run.sh $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

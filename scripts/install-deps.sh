@@ -2,7 +2,7 @@
 # Installs the Debian packages the calculator needs to build, run and test, but only when one is missing,
 # so running it again costs nothing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox clang-format desktop-file-utils appstream
   libxml2-utils python3 file)
