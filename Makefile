@@ -25,6 +25,7 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE e2e
 
 test: test-release test-asan
+	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
 
 bench: build

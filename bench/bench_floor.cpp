@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/program.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 #include "replay/replay_driver.h"
 #include "screen/cp932.h"
 #include "screen/surface.h"

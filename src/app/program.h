@@ -4,11 +4,11 @@
 #pragma once
 #include <memory>
 
-#include "app/app_state.h"
 #include "input/context.h"
 #include "input/input_services.h"
 #include "screen/cp932.h"
 #include "screen/surface.h"
+#include "state/app_state.h"
 
 namespace toneria {
 

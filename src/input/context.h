@@ -1,7 +1,7 @@
 // What every screen and handler works on: the one state record, the surface, the input services and
 // the UI texts in CP932. The program owns all four; handlers borrow them through this bundle.
 #pragma once
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace toneria {
 

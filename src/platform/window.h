@@ -1,6 +1,6 @@
 // The one window the program draws into, seen from above as plain data: pixels go out, events come in.
-// SdlWindow is the real desktop window; HeadlessWindow replays scripted events for tests and tools.
-// Nothing above this layer includes SDL.
+// Each backend (platform/<name>/) implements it; HeadlessWindow replays scripted events for tests and
+// tools. Nothing above this layer sees a native type.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +15,33 @@ enum class EventType : std::uint8_t {
   ButtonDown,  // left button; clicks is 2 for the second press of a double-click
   ButtonUp,
   Key,          // code: the key code as pollKey delivers it
-  FunctionKey,  // code: 1 for F1, 2 for F2
+  FunctionKey,  // code: kFunctionKeyF1 or kFunctionKeyF2
   CtrlC,
   Close,
 };
+
+// Key codes as pollKey delivers them.
+// clang-format off
+inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyTab       = 9;
+inline constexpr int kKeyHome      = 11;
+inline constexpr int kKeyAbout     = 12;  // the Clear key, Shift+Home, Ctrl+L
+inline constexpr int kKeyEnter     = 13;
+inline constexpr int kKeyInsert    = 18;
+inline constexpr int kKeyPageUp    = 19;
+inline constexpr int kKeyPageDown  = 20;
+inline constexpr int kKeyEnd       = 21;
+inline constexpr int kKeyEscape    = 27;
+inline constexpr int kKeyRight     = 28;
+inline constexpr int kKeyLeft      = 29;
+inline constexpr int kKeyUp        = 30;
+inline constexpr int kKeyDown      = 31;
+inline constexpr int kKeyDelete    = 127;
+// clang-format on
+
+// Function keys by the number the hooks know them by.
+inline constexpr int kFunctionKeyF1 = 1;
+inline constexpr int kFunctionKeyF2 = 2;
 
 struct Event {
   EventType type = EventType::MouseMove;

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
 #include "replay/replay_driver.h"
+#include "state/app_state.h"
 
 namespace toneria::fuzz {
 

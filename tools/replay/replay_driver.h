@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.h"
 #include "replay/script.h"
+#include "state/app_state.h"
 
 namespace toneria {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/key_map.h"
+#include "platform/keys.h"
 
 namespace toneria {
 namespace {

@@ -1,5 +1,5 @@
-// The key table: what each desktop key turns into, and the replay names that go through the same table.
-#include "platform/key_map.h"
+// SDL's key events reach the shared table as the keys they are.
+#include "platform/sdl/sdl_keys.h"
 
 #include <SDL_keyboard.h>
 #include <SDL_keycode.h>
@@ -12,14 +12,14 @@ KeyMapping code(int c) {
   return {KeyMapping::Kind::Code, c};
 }
 
-struct KeyCase {
+struct SdlKeyCase {
   SDL_Keycode sym;
   std::uint16_t mod;
   KeyMapping expected;
 };
 
-TEST(KeyMap, DesktopKeysGiveTheProgramsCodes) {
-  const KeyCase cases[] = {
+TEST(SdlKeys, DesktopKeysGiveTheProgramsCodes) {
+  const SdlKeyCase cases[] = {
       {SDLK_RIGHT, 0, code(28)},
       {SDLK_LEFT, 0, code(29)},
       {SDLK_UP, 0, code(30)},
@@ -51,33 +51,9 @@ TEST(KeyMap, DesktopKeysGiveTheProgramsCodes) {
       {SDLK_KP_5, KMOD_NUM, {}},  // with Num Lock on the keypad types a digit
       {SDLK_KP_6, KMOD_NUM, {}},
   };
-  for (const KeyCase& c : cases) {
-    EXPECT_EQ(mapKeyDown(c.sym, c.mod), c.expected) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+  for (const SdlKeyCase& c : cases) {
+    EXPECT_EQ(mapSdlKeyDown(c.sym, c.mod), c.expected) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
   }
-}
-
-TEST(KeyMap, TypedCharactersKeepTheirCodeButNotUnderCtrl) {
-  EXPECT_EQ(mapTypedByte('a', 0), code('a'));
-  EXPECT_EQ(mapTypedByte('A', KMOD_LSHIFT), code('A'));
-  EXPECT_EQ(mapTypedByte(' ', 0), code(' '));
-  EXPECT_EQ(mapTypedByte('l', KMOD_LCTRL), KeyMapping{});
-  EXPECT_EQ(mapTypedByte(0x7F, 0), KeyMapping{});
-}
-
-TEST(KeyMap, ReplayNamesGoThroughTheSameTable) {
-  EXPECT_EQ(mapKeyName("right"), code(28));
-  EXPECT_EQ(mapKeyName("clear"), code(12));
-  EXPECT_EQ(mapKeyName("kp5"), code(12));
-  EXPECT_EQ(mapKeyName("shift+home"), code(12));
-  EXPECT_EQ(mapKeyName("home"), code(11));
-  EXPECT_EQ(mapKeyName("ctrl+l"), code(12));
-  EXPECT_EQ(mapKeyName("ctrl+L"), code(12));
-  EXPECT_EQ(mapKeyName("ctrl+c"), (KeyMapping{KeyMapping::Kind::CtrlC, 0}));
-  EXPECT_EQ(mapKeyName("f1"), (KeyMapping{KeyMapping::Kind::Function, 1}));
-  EXPECT_EQ(mapKeyName("x"), code('x'));
-  EXPECT_EQ(mapKeyName("enter"), code(13));
-  EXPECT_EQ(mapKeyName("nonsense"), KeyMapping{});
-  EXPECT_EQ(mapKeyName("ctrl+1"), KeyMapping{});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/key_map.h"
-#include "platform/x11_dpi.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/x11_dpi.h"
 
 namespace toneria {
 namespace {
@@ -161,19 +161,18 @@ void SdlWindow::translate(const SDL_Event& e) {
         push({EventType::ButtonUp, e.button.x / scale_, e.button.y / scale_});
       break;
     case SDL_KEYDOWN: {
-      KeyMapping m = mapKeyDown(e.key.keysym.sym, e.key.keysym.mod);
+      KeyMapping m = mapSdlKeyDown(e.key.keysym.sym, e.key.keysym.mod);
       if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
       if (m.kind == KeyMapping::Kind::Function) push({EventType::FunctionKey, 0, 0, 1, m.value});
       if (m.kind == KeyMapping::Kind::CtrlC) push({EventType::CtrlC});
       break;
     }
     case SDL_TEXTINPUT: {
-      auto mod = static_cast<std::uint16_t>(SDL_GetModState());
+      const unsigned mods = modifiersFromSdl(static_cast<std::uint16_t>(SDL_GetModState()));
       for (std::size_t i = 0; e.text.text[i];) {
         int c = typedCodeOf(e.text.text, i);
         if (c < 0) continue;
-        KeyMapping m = c < 0x80 ? mapTypedByte(static_cast<unsigned char>(c), mod)
-                                : KeyMapping{KeyMapping::Kind::Code, c};
+        KeyMapping m = mapTypedCode(c, mods);
         if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
       }
       break;

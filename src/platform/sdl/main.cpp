@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/program.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 #include "screen/glyph_source.h"
 
 int main() {

@@ -1,4 +1,4 @@
-#include "platform/x11_dpi.h"
+#include "platform/sdl/x11_dpi.h"
 
 #include <X11/Xlib.h>
 

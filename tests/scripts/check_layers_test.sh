@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The layer check passes on the tree as it is and names each kind of breach planted in a copy of it.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+bash "$repo/scripts/check-layers.sh" "$repo" >/dev/null
+
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+cp -r "$repo/src" "$repo/resources" "$repo/tools" "$repo/tests" "$repo/bench" "$tree/"
+# breach                                     planted in
+printf '#include "app/program.h"\n'          >>"$tree/src/screen/surface.h"        # up the layers
+printf '#include "state/app_state.h"\n'      >>"$tree/src/platform/window.h"       # platform knows no state
+printf '#include <SDL.h>\n'                  >>"$tree/src/app/program.cpp"         # SDL outside its backend
+printf '#include "platform/sdl/sdl_window.h"\n' >>"$tree/src/input/context.h"      # a backend seen from above
+printf '#include "screen/surface.h"\n'       >>"$tree/src/calc/strength.h"         # calc knows nothing else
+
+if out=$(bash "$repo/scripts/check-layers.sh" "$tree" 2>&1); then
+  echo "the check passed a tree with breaches"
+  exit 1
+fi
+for expect in src/screen/surface.h src/platform/window.h src/app/program.cpp src/input/context.h src/calc/strength.h; do
+  grep -q "^$expect:" <<<"$out" || { echo "breach in $expect not reported:"; echo "$out"; exit 1; }
+done
+echo "layer check: ok"
