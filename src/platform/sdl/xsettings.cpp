@@ -1,4 +1,4 @@
-#include "platform/xsettings.h"
+#include "platform/sdl/xsettings.h"
 
 #include <cstddef>
 

@@ -1,0 +1,34 @@
+// Brings a window's 32-bit frame buffer up to date with the surface at an integer scale, writing only
+// the rows and columns that differ from what the buffer already shows, and says which boxes changed
+// so that a backend hands only those to the display. The buffer itself is the memory of the last
+// present, so nothing is kept twice. Shared by every backend whose display takes 0xAARRGGBB rows.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace toneria {
+
+struct FrameBuffer {
+  std::uint32_t* pixels = nullptr;
+  int pitch = 0;  // pixels from one row to the next
+  int width = 0;
+  int height = 0;
+};
+
+struct FrameBox {  // buffer pixels
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct FrameChanges {
+  static constexpr int kMaxBoxes = 8;
+  std::array<FrameBox, kMaxBoxes> boxes{};
+  int count = 0;
+};
+
+// surface holds kSurfaceWidth x kSurfaceHeight pixels 0xRRGGBB; they go to the buffer's top-left,
+// each as a scale x scale block with alpha 0xFF, cut at the buffer's edges. With everything set the
+// whole surface is written (a new buffer, or one whose contents were lost); otherwise only what
+// differs, and an unchanged surface gives no boxes.
+FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale, bool everything);
+
+}  // namespace toneria
