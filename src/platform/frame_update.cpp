@@ -8,58 +8,47 @@ namespace toneria {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
-constexpr std::uint32_t kRgb = 0x00FFFFFFu;
 // Unchanged rows between two changes up to which both go into one box: one put of a few more rows
 // costs less than a second request.
 constexpr int kJoinGap = 24;
-constexpr int kBlock = 16;
 
-// First and last surface column of row y that differ from the buffer, or first > last.
-void changedSpan(const std::uint32_t* src, const std::uint32_t* dst, int width, int scale, int& first,
-                 int& last) {
-  first = width;
-  last = -1;
-  // Blocks of a fixed length keep the test branch-free inside, so the compiler vectorises it.
-  for (int x0 = 0; x0 < width && first == width; x0 += kBlock) {
-    const int n = std::min(kBlock, width - x0);
-    std::uint32_t diff = 0;
-    for (int i = 0; i < n; ++i) diff |= (src[x0 + i] ^ dst[(x0 + i) * scale]) & kRgb;
-    if (diff == 0) continue;
-    for (int i = 0; i < n; ++i) {
-      if ((src[x0 + i] ^ dst[(x0 + i) * scale]) & kRgb) {
-        first = x0 + i;
-        break;
-      }
-    }
-  }
-  if (first == width) return;
-  for (int x = width - 1; x >= first; --x) {
-    if ((src[x] ^ dst[x * scale]) & kRgb) {
-      last = x;
-      return;
-    }
+template <int kScale>
+void widen(const std::uint32_t* src, std::uint32_t* dst, int first, int last) {
+  for (int x = first; x <= last; ++x) {
+    const std::uint32_t p = src[x] | kOpaque;
+    for (int i = 0; i < kScale; ++i) dst[x * kScale + i] = p;
   }
 }
 
+// One surface row into the buffer row at dst, each pixel repeated scale times across.
 void writeRow(const std::uint32_t* src, std::uint32_t* dst, int first, int last, int scale, int bufferWidth) {
-  if (scale == 1) {
-    for (int x = first; x <= last; ++x) dst[x] = src[x] | kOpaque;
-    return;
+  // The last pixel may be cut by the buffer's right edge.
+  const int whole = std::min(last, bufferWidth / scale - 1);
+  switch (scale) {
+    case 1:
+      widen<1>(src, dst, first, whole);
+      break;
+    case 2:
+      widen<2>(src, dst, first, whole);
+      break;
+    case 3:
+      widen<3>(src, dst, first, whole);
+      break;
+    default:
+      widen<4>(src, dst, first, whole);
+      break;
   }
-  for (int x = first; x <= last; ++x) {
-    const std::uint32_t p = src[x] | kOpaque;
-    const int bx = x * scale;
-    const int n = std::min(scale, bufferWidth - bx);
-    for (int i = 0; i < n; ++i) dst[bx + i] = p;
+  for (int x = std::max(first, whole + 1); x <= last; ++x) {
+    for (int bx = x * scale; bx < std::min((x + 1) * scale, bufferWidth); ++bx) dst[bx] = src[x] | kOpaque;
   }
 }
 
 }  // namespace
 
 FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
-                         bool everything) {
+                         const FrameDamage* changed) {
   FrameChanges changes;
-  if (scale < 1 || !buffer.pixels || buffer.width <= 0 || buffer.height <= 0) return changes;
+  if (scale < 1 || scale > 4 || !buffer.pixels || buffer.width <= 0 || buffer.height <= 0) return changes;
   // Surface columns and rows that show in the buffer, even partly.
   const int width = std::min(kSurfaceWidth, (buffer.width + scale - 1) / scale);
   const int height = std::min(kSurfaceHeight, (buffer.height + scale - 1) / scale);
@@ -88,14 +77,20 @@ FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer
     const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
     std::uint32_t* dst = buffer.pixels + static_cast<std::ptrdiff_t>(y) * scale * buffer.pitch;
     int first = 0, last = width - 1;
-    if (!everything) changedSpan(src, dst, width, scale, first, last);
+    if (changed) {
+      first = std::max<int>(first, changed->first[y]);
+      last = std::min<int>(last, changed->last[y]);
+    }
     if (first > last) {
       if (boxTop >= 0 && y - boxBottom > kJoinGap) closeBox();
       continue;
     }
     const int rows = std::min(scale, buffer.height - y * scale);
-    for (int r = 0; r < rows; ++r)
-      writeRow(src, dst + static_cast<std::ptrdiff_t>(r) * buffer.pitch, first, last, scale, buffer.width);
+    writeRow(src, dst, first, last, scale, buffer.width);
+    // The block's other rows are copies of its first.
+    const int from = first * scale, to = std::min((last + 1) * scale, buffer.width);
+    for (int r = 1; r < rows; ++r)
+      std::copy(dst + from, dst + to, dst + static_cast<std::ptrdiff_t>(r) * buffer.pitch + from);
     if (boxTop < 0) {
       boxTop = y;
       boxLeft = first;

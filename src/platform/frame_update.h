@@ -1,10 +1,11 @@
 // Brings a window's 32-bit frame buffer up to date with the surface at an integer scale, writing only
-// the rows and columns that differ from what the buffer already shows, and says which boxes changed
-// so that a backend hands only those to the display. The buffer itself is the memory of the last
-// present, so nothing is kept twice. Shared by every backend whose display takes 0xAARRGGBB rows.
+// the rows and columns that changed, and says which boxes changed so that a backend hands only those
+// to the display. Shared by every backend whose display takes 0xAARRGGBB rows.
 #pragma once
 #include <array>
 #include <cstdint>
+
+#include "platform/window.h"
 
 namespace toneria {
 
@@ -26,9 +27,10 @@ struct FrameChanges {
 };
 
 // surface holds kSurfaceWidth x kSurfaceHeight pixels 0xRRGGBB; they go to the buffer's top-left,
-// each as a scale x scale block with alpha 0xFF, cut at the buffer's edges. With everything set the
-// whole surface is written (a new buffer, or one whose contents were lost); otherwise only what
-// differs, and an unchanged surface gives no boxes.
-FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale, bool everything);
+// each as a scale x scale block (scale 1 to 4) with alpha 0xFF, cut at the buffer's edges. Without
+// changed the whole surface is written (a new buffer, or one whose contents were lost); with it only
+// the changed part of each row.
+FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
+                         const FrameDamage* changed);
 
 }  // namespace toneria

@@ -1,9 +1,11 @@
-// Updating a window's frame buffer from the surface: whatever was drawn, the buffer ends up equal to
-// the surface at its scale, and the boxes reported hold every pixel that changed.
+// Updating a window's frame buffer from the surface and what it says changed: the buffer ends up
+// equal to the surface at its scale, and the boxes reported hold every pixel that changed.
 #include "platform/frame_update.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <vector>
 
@@ -51,24 +53,56 @@ bool covered(const FrameChanges& c, int x, int y) {
   return false;
 }
 
+// What a surface reports as changed: the rows and columns of the rectangles painted since the last present.
+struct Damage {
+  Damage() { clear(); }
+  void clear() {
+    first.fill(kSurfaceWidth);
+    last.fill(-1);
+  }
+  void add(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+      first[static_cast<std::size_t>(y)] =
+          static_cast<std::int16_t>(std::min<int>(first[static_cast<std::size_t>(y)], x0));
+      last[static_cast<std::size_t>(y)] =
+          static_cast<std::int16_t>(std::max<int>(last[static_cast<std::size_t>(y)], x1));
+    }
+  }
+  FrameDamage view() const { return {first.data(), last.data()}; }
+  std::array<std::int16_t, kSurfaceHeight> first, last;
+};
+
+struct Painter {
+  Surface& s;
+  Damage& d;
+  void operator()(int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+    paint(s, x0, y0, x1, y1, rgb);
+    d.add(x0, y0, x1, y1);
+  }
+};
+
 TEST(FrameUpdate, WritesEverythingFirstThenOnlyWhatChanged) {
   for (int scale : {1, 2, 3}) {
     Buffer b(kSurfaceWidth * scale + 37, kSurfaceHeight * scale + 11, 5);  // a maximised window's margins
     Surface s = plain(0xFFFFFF);
     paint(s, 100, 120, 520, 620, 0xC0C0C0);
-    FrameChanges all = updateFrame(s.data(), b.view(), scale, true);
+    FrameChanges all = updateFrame(s.data(), b.view(), scale, nullptr);
     ASSERT_EQ(all.count, 1);
     EXPECT_EQ(all.boxes[0].w, kSurfaceWidth * scale);
     EXPECT_EQ(all.boxes[0].h, kSurfaceHeight * scale);
     expectShows(b, s, scale);
     EXPECT_EQ(b.at(kSurfaceWidth * scale, 0), 0x12345678u) << "the margins are left alone";
 
-    EXPECT_EQ(updateFrame(s.data(), b.view(), scale, false).count, 0) << "nothing changed";
+    Damage d;
+    const FrameDamage none = d.view();
+    EXPECT_EQ(updateFrame(s.data(), b.view(), scale, &none).count, 0) << "nothing changed";
 
     // Two changes far apart give two boxes that hold exactly the changed rows and columns.
-    paint(s, 880, 100, 900, 110, 0x0000FF);
-    paint(s, 300, 500, 301, 600, 0xFF0000);
-    FrameChanges two = updateFrame(s.data(), b.view(), scale, false);
+    Painter draw{s, d};
+    draw(880, 100, 900, 110, 0x0000FF);
+    draw(300, 500, 301, 600, 0xFF0000);
+    const FrameDamage view = d.view();
+    FrameChanges two = updateFrame(s.data(), b.view(), scale, &view);
     ASSERT_EQ(two.count, 2) << "scale " << scale;
     EXPECT_EQ(two.boxes[0].x, 880 * scale);
     EXPECT_EQ(two.boxes[0].y, 100 * scale);
@@ -85,17 +119,20 @@ TEST(FrameUpdate, RandomDrawingAlwaysEndsEqualWithEveryChangeInABox) {
   for (int scale : {1, 2}) {
     Buffer b(kSurfaceWidth * scale, kSurfaceHeight * scale);
     Surface s = plain(0xFFFFFF);
-    updateFrame(s.data(), b.view(), scale, true);
+    updateFrame(s.data(), b.view(), scale, nullptr);
     for (int round = 0; round < 40; ++round) {
       const Buffer before = b;
+      Damage d;
+      Painter draw{s, d};
       const int rects = 1 + static_cast<int>(rng() % 12);
       for (int r = 0; r < rects; ++r) {
         const int x0 = static_cast<int>(rng() % kSurfaceWidth), y0 = static_cast<int>(rng() % kSurfaceHeight);
         const int x1 = std::min(kSurfaceWidth - 1, x0 + static_cast<int>(rng() % 60));
         const int y1 = std::min(kSurfaceHeight - 1, y0 + static_cast<int>(rng() % 60));
-        paint(s, x0, y0, x1, y1, rng() & 0xFFFFFF);
+        draw(x0, y0, x1, y1, rng() & 0xFFFFFF);
       }
-      FrameChanges c = updateFrame(s.data(), b.view(), scale, false);
+      const FrameDamage view = d.view();
+      FrameChanges c = updateFrame(s.data(), b.view(), scale, &view);
       ASSERT_LE(c.count, FrameChanges::kMaxBoxes);
       expectShows(b, s, scale);
       int uncovered = 0;
@@ -111,13 +148,16 @@ TEST(FrameUpdate, ABufferSmallerThanTheSurfaceGetsWhatFits) {
   Buffer b(640, 401);
   Surface s = plain(0x00FF00);
   paint(s, 600, 380, 999, 679, 0x000080);
-  FrameChanges c = updateFrame(s.data(), b.view(), 2, true);
+  FrameChanges c = updateFrame(s.data(), b.view(), 2, nullptr);
   ASSERT_EQ(c.count, 1);
   EXPECT_EQ(c.boxes[0].w, 640);
   EXPECT_EQ(c.boxes[0].h, 401);
   EXPECT_EQ(b.at(639, 400), 0xFF00FF00u);
-  paint(s, 0, 0, 999, 679, 0x123456);
-  c = updateFrame(s.data(), b.view(), 2, false);
+  Damage d;
+  Painter draw{s, d};
+  draw(0, 0, 999, 679, 0x123456);
+  const FrameDamage view = d.view();
+  c = updateFrame(s.data(), b.view(), 2, &view);
   ASSERT_EQ(c.count, 1);
   EXPECT_EQ(c.boxes[0].x + c.boxes[0].w, 640);
   EXPECT_EQ(c.boxes[0].y + c.boxes[0].h, 401);

@@ -68,8 +68,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The X server holds the pointer for the window from a press to its release by itself; SDL's own
+  // capture adds a grab and two round trips to every click.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   std::unique_ptr<SdlWindow> w(new SdlWindow());
-  w->scale_ = options.scale > 0 ? options.scale : fittedScale();
+  w->scale_ = options.scale > 0 ? std::min(options.scale, 4) : fittedScale();
   // The desktop window this calculator was made for is 1016 x 700 outside; its client area holds the
   // 1000 x 680 surface. Asking for the client size keeps the surface whole whatever the decorations.
   const int cw = kSurfaceWidth * w->scale_;
@@ -115,10 +118,11 @@ void SdlWindow::fitScaleToWindow() {
   if (scale_ != before) SDL_SetWindowMinimumSize(window_, kSurfaceWidth * scale_, kSurfaceHeight * scale_);
 }
 
-void SdlWindow::update(bool everything) {
+void SdlWindow::update(const FrameDamage* changed) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s || !shown_) return;
-  if (s != buffer_) everything = true;
+  if (s != buffer_ || bufferLost_) changed = nullptr;
+  const bool everything = changed == nullptr;
   buffer_ = s;
   const int surfaceW = std::min(s->w, kSurfaceWidth * scale_);
   const int surfaceH = std::min(s->h, kSurfaceHeight * scale_);
@@ -126,7 +130,7 @@ void SdlWindow::update(bool everything) {
   int n = 0;
   if (takesSurfaceRows(s)) {
     const FrameBuffer fb{static_cast<std::uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h};
-    const FrameChanges changes = updateFrame(shown_, fb, scale_, everything);
+    const FrameChanges changes = updateFrame(shown_, fb, scale_, changed);
     for (int i = 0; i < changes.count; ++i) {
       const FrameBox& b = changes.boxes[static_cast<std::size_t>(i)];
       rects[static_cast<std::size_t>(n++)] = SDL_Rect{b.x, b.y, b.w, b.h};
@@ -167,7 +171,7 @@ void SdlWindow::update(bool everything) {
 void SdlWindow::repaint() {
   if (!visible_) return;
   if (bufferLost_) {
-    update(true);
+    update(nullptr);
     return;
   }
   // The buffer still holds the last present: hand the surface's part of it to the display again.
@@ -182,7 +186,13 @@ void SdlWindow::repaint() {
 void SdlWindow::present(const std::uint32_t* pixels) {
   shown_ = pixels;
   if (!visible_) show();
-  update(bufferLost_);
+  update(nullptr);
+}
+
+void SdlWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
+  shown_ = pixels;
+  if (!visible_) show();
+  update(&changed);
 }
 
 void SdlWindow::translate(const SDL_Event& e) {
@@ -281,6 +291,13 @@ std::size_t SdlWindow::takeEvents(Event* out, std::size_t max) {
 
 void SdlWindow::waitForEvent() {
   if (!pending_.empty()) return;
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+  // On X11 the only source of events is the connection: sleeping on it spares SDL's wake-up
+  // machinery, which sends itself an X event for every wait that an event ends.
+  if (x11_.display) {
+    x11WaitForEvents(x11_.display);
+    return;
+  }
   // Blocks without taking the event off SDL's queue; the next intake takes it.
   SDL_WaitEvent(nullptr);
 }

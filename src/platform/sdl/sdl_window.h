@@ -1,8 +1,8 @@
 // The real desktop window on SDL2. It presents through SDL's window surface without acceleration
-// (shared-memory images on X11: no GPU, no shaders, no helper threads), writing only what changed
-// since the last present, at the largest integer scale that the display's density asks for and the
-// usable screen area holds. It stays hidden until the first present, so the first frame anybody sees
-// is the first main screen. SDL types stay inside this folder.
+// (shared-memory images on X11: no GPU, no shaders, no helper threads), writing only what the
+// surface says changed since the last present, at the largest integer scale that the display's density asks
+// for and the usable screen area holds. It stays hidden until the first present, so the first frame anybody
+// sees is the first main screen. SDL types stay inside this folder.
 #pragma once
 #include <memory>
 #include <string>
@@ -30,6 +30,7 @@ class SdlWindow : public Window {
   ~SdlWindow() override;
 
   void present(const std::uint32_t* pixels) override;
+  void presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) override;
   std::size_t takeEvents(Event* out, std::size_t max) override;
   void waitForEvent() override;
   int outerLeft() override;
@@ -44,8 +45,9 @@ class SdlWindow : public Window {
   SdlWindow() = default;
   void show();
   void fitScaleToWindow();
-  // Writes what changed (or, after the buffer was lost, everything) and hands it to the display.
-  void update(bool everything);
+  // Writes what changed (everything without changed, or after the buffer was lost) and hands it to
+  // the display.
+  void update(const FrameDamage* changed);
   // An exposure or a resize: the surface's part of the window again, from the buffer while it holds
   // the last present.
   void repaint();

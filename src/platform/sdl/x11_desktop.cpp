@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -64,6 +65,13 @@ bool x11EventsWaiting(Display* dpy) {
   if (XEventsQueued(dpy, QueuedAlready) > 0) return true;
   pollfd p{ConnectionNumber(dpy), POLLIN, 0};
   return poll(&p, 1, 0) != 0;  // an error too: let SDL's pump find out what it is
+}
+
+void x11WaitForEvents(Display* dpy) {
+  XFlush(dpy);
+  pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+  while (XEventsQueued(dpy, QueuedAlready) == 0 && poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 void x11PaintMarginsWhite(const X11Window& w, int surfaceWidth, int surfaceHeight) {
