@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sdl/x11_desktop.h"
+
 namespace toneria {
 namespace {
 
@@ -16,9 +18,9 @@ const char* setVariable(const char* name) {
   return v && *v ? v : nullptr;
 }
 
-// What the X libraries wrote to stderr while SDL connected: an X server that refuses a client says
-// why in its reply, and libxcb prints that reason. Caught so that the program can say it in one line
-// of its own, and passed on untouched when start-up succeeds.
+// What the libraries write to stderr while they connect: libxcb prints an X server's refusal,
+// libwayland a missing runtime directory. Caught so that a failed start-up says one line of its own;
+// passed on untouched when start-up succeeds.
 class StderrCapture {
  public:
   StderrCapture() {
@@ -56,7 +58,7 @@ std::string reasonOf(std::string_view text) {
   return r;
 }
 
-std::string failureMessage(const std::string& xSaid) {
+std::string failureMessage() {
   const std::string sdl = SDL_GetError();
   const char* driver = setVariable("SDL_VIDEODRIVER");
   const char* display = setVariable("DISPLAY");
@@ -65,10 +67,9 @@ std::string failureMessage(const std::string& xSaid) {
   if (driver && std::string_view(driver) != "x11" && std::string_view(driver) != "wayland") {
     m += "SDL_VIDEODRIVER is \"" + std::string(driver) + "\", which SDL cannot open here (" + sdl +
          "); unset it to use the desktop's X11 or Wayland session.";
-  } else if (display && !reasonOf(xSaid).empty()) {
+  } else if (const std::string refused = display ? reasonOf(x11Refusal()) : std::string(); !refused.empty()) {
     m +=
-        "the X server at DISPLAY \"" + std::string(display) + "\" refused the connection (\"" +
-        reasonOf(xSaid) +
+        "the X server at DISPLAY \"" + std::string(display) + "\" refused the connection (\"" + refused +
         "\"); run the calculator as the desktop session's user, or point XAUTHORITY at that session's X "
         "authority file (often ~/.Xauthority), or let local users in with \"xhost +SI:localuser:$(id -un)\".";
   } else if (display) {
@@ -84,6 +85,15 @@ std::string failureMessage(const std::string& xSaid) {
 }
 
 }  // namespace
+
+std::string x11Refusal() {
+  StderrCapture capture;
+  if (_XDisplay* dpy = x11OpenDisplay()) {
+    x11CloseDisplay(dpy);
+    return {};
+  }
+  return capture.finish();
+}
 
 void startSdlVideo() {
   // Set but empty is how shells and service files unset a variable; SDL would take "" as a driver
@@ -101,7 +111,7 @@ void startSdlVideo() {
   StderrCapture capture;
   const int rc = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   const std::string said = capture.finish();
-  if (rc != 0) throw StartupError(failureMessage(said));
+  if (rc != 0) throw StartupError(failureMessage());
   if (!said.empty()) (void)!write(STDERR_FILENO, said.data(), said.size());
 }
 

@@ -3,6 +3,7 @@
 // driver SDL cannot use. Nothing here falls back to a driver that would draw where nobody can see.
 #pragma once
 #include <stdexcept>
+#include <string>
 
 namespace toneria {
 
@@ -13,5 +14,9 @@ struct StartupError : std::runtime_error {
 
 // SDL_Init for video and events; throws StartupError.
 void startSdlVideo();
+
+// What the X server named by DISPLAY says when it refuses this client (libxcb passes its reason
+// on); empty when it accepts, and when no server answers at all.
+std::string x11Refusal();
 
 }  // namespace toneria

@@ -21,6 +21,14 @@ X11Window x11WindowOf(SDL_Window* window) {
   return {info.info.x11.display, info.info.x11.window};
 }
 
+Display* x11OpenDisplay() {
+  return XOpenDisplay(nullptr);
+}
+
+void x11CloseDisplay(Display* display) {
+  XCloseDisplay(display);
+}
+
 float x11Dpi() {
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) return 0;

@@ -19,6 +19,8 @@ struct X11Window {
 };
 
 X11Window x11WindowOf(SDL_Window* window);
+_XDisplay* x11OpenDisplay();  // the default display, or null
+void x11CloseDisplay(_XDisplay* display);
 
 // Dots per inch of the default X display: the Xft.dpi resource that scaling desktops set, else the
 // screen's size in mm; 0 when neither tells or there is no X display. Asked before the window
