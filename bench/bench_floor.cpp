@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "replay/replay_driver.h"
 #include "screen/cp932.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria::bench {
@@ -43,7 +44,7 @@ void BM_PresentWindowSurface(benchmark::State& state) {
     return;
   }
   Surface surface;
-  surface.fillBox(100, 120, 520, 620, 14);
+  surface.fillBox(kGraph, 14);
   window->present(surface.pixels());
   surface.takeDirty();
   int colour = 0;

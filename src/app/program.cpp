@@ -23,19 +23,17 @@ void Program::startUp() {
   window_.maximise();
   window_.moveTo(left, top - 20);
   state_.imageHandle = surface_.createImage();
-  input_.setInputMethodMode(2);
+  input_.setInputMethodMode(kInputMethodOff);
   input_.setErrorTrap([this] {
     surface_.clearWindow();
     // An error inside the help, about or formula screen would otherwise leave F1 and F2 disabled
     // for the rest of the session; the main screen always has both.
-    input_.enableKeyHook(1);
-    input_.enableKeyHook(2);
+    input_.enableFunctionKeys();
     input_.resumeFromTrap();
   });
-  input_.hookFunctionKey(1, [this] { showHelpOverlay(context_); });
-  input_.hookFunctionKey(2, [this] { showFormulaScreen(context_); });
-  input_.enableKeyHook(1);
-  input_.enableKeyHook(2);
+  input_.hookFunctionKey(kFunctionKeyF1, [this] { showHelpOverlay(context_); });
+  input_.hookFunctionKey(kFunctionKeyF2, [this] { showFormulaScreen(context_); });
+  input_.enableFunctionKeys();
   state_.Fc = 25;
 }
 

@@ -5,33 +5,31 @@
 #include "calc/catalogue.h"
 #include "calc/strength.h"
 #include "input/input_services.h"
+#include "screen/colours.h"
+#include "screen/regions.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
 
 namespace toneria {
 
 void resetToRestartDefaults(AppState& s) {
-  const MaterialEntry& m16 = kMaterials[kDefaultMaterial];
-  s.D = m16.D;
-  s.d = m16.d;
-  s.L = m16.L;
-  s.materialName = ShortText<8>(m16.materialName);
+  copyMaterial(s, kMaterials[kDefaultMaterial]);
   s.pi = kPi;
-  s.X0 = 100;
-  s.X1 = s.X0 + 420;
-  s.Y0 = 120;
-  s.Y1 = s.Y0 + 500;
-  s.frameX0 = s.X0 - 2;
-  s.frameY0 = s.Y0 - 2;
-  s.frameX1 = s.X1 + 2;
-  s.frameY1 = s.Y1 + 2;
+  s.X0 = kGraph.x1;
+  s.Y0 = kGraph.y1;
+  s.X1 = kGraph.x2;
+  s.Y1 = kGraph.y2;
+  s.frameX0 = kGraphFrame.x1;
+  s.frameY0 = kGraphFrame.y1;
+  s.frameX1 = kGraphFrame.x2;
+  s.frameY1 = kGraphFrame.y2;
 }
 
 void runFromRestartPoint(Context& ctx) {
   ctx.input.setScreen(ScreenName::Main);
   ctx.input.checkpoint();
   resetToRestartDefaults(ctx.state);
-  ctx.surface.setColours(15, 0, 0);
+  ctx.surface.setColours(kWhite, kBlack, kBlack);
   ctx.surface.clearWindow();
   drawStaticLayout(ctx.surface, ctx.texts, ctx.state.Fc);
   for (;;) {

@@ -2,25 +2,22 @@
 
 #include "input/input_services.h"
 #include "input/main_screen_input.h"
+#include "screen/regions.h"
 
 namespace toneria {
 namespace {
 
 struct Gate {
-  int left, right, top, bottom;  // strict bounds
+  Rect region;  // tested strictly
   Next (*handler)(Context&);
 };
 
-// Tested in this order; each comparison reads the pointer anew, as the user may move mid-test.
+// Tested in this order; the first that holds the pointer is the only one whose handler runs.
 constexpr Gate kGates[] = {
-    {95, 535, 600, 645, handleHoleLengthScale},
-    {550, 800, 300, 660, handleMaterialGrid},
-    {790, 910, 85, 120, handleFcButtons},
+    {kScaleRegion, handleHoleLengthScale},
+    {kGridRegion, handleMaterialGrid},
+    {kFcRegion, handleFcButtons},
 };
-
-bool inside(const InputServices& in, const Gate& g) {
-  return g.left < in.mouseX() && in.mouseX() < g.right && g.top < in.mouseY() && in.mouseY() < g.bottom;
-}
 
 }  // namespace
 
@@ -32,7 +29,7 @@ void waitForChange(Context& ctx) {
     bool gateEntered = false;
     if (in.leftButtonDown()) {
       for (const Gate& g : kGates) {
-        if (!inside(in, g)) continue;
+        if (!g.region.holdsStrictly(in.mouseX(), in.mouseY())) continue;
         gateEntered = true;
         if (g.handler(ctx) == Next::Cycle) return;
         break;

@@ -25,6 +25,7 @@ struct MaterialEntry {
 
 // Table order is also the order in which the grid draws and resets the labels.
 inline constexpr std::array<MaterialEntry, 20> kMaterials{{
+    // gridLabel, materialName, D, d, L, column, row, labelX, labelY
     {"M 8", "M8", 9, 8, 70, GridColumn::Bolt, 1, 565, 316},
     {"M10", "M10", 12, 10, 90, GridColumn::Bolt, 2, 565, 356},
     {"M12", "M12", 14.5f, 12, 100, GridColumn::Bolt, 3, 565, 396},
@@ -58,6 +59,7 @@ struct GridText {
 };
 
 inline constexpr std::array<GridText, 9> kCapsuleLabels{{
+    // utf8, x, y
     {"Q- 8", 630, 316},
     {"Q-10", 630, 356},
     {"Q-12", 630, 396},

@@ -1,8 +1,11 @@
 #include "input/formula_screen.h"
 
 #include "input/input_services.h"
+#include "input/screen_wait.h"
 #include "resources/resources.h"
+#include "screen/colours.h"
 #include "screen/cp932.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria {
@@ -10,8 +13,7 @@ namespace toneria {
 void showFormulaScreen(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  in.disableKeyHook(1);
-  in.disableKeyHook(2);
+  in.disableFunctionKeys();
   in.setScreen(ScreenName::Formula);
   s.clearWindow();
   // A picture that fails to load raises here and the error trap rebuilds the main screen. Whatever
@@ -24,19 +26,10 @@ void showFormulaScreen(Context& ctx) {
     throw;
   }
   s.releaseImage(ctx.state.imageHandle);
-  s.drawBox(390, 15, 620, 45, 4);
-  s.drawText(450, 20, 1, 1, 4, ctx.texts("前画面に戻る"));
-  for (;;) {
-    in.checkpoint();
-    ctx.state.lastKey = in.pollKey();
-    bool inBox =
-        in.leftButtonDown() && 390 < in.mouseX() && in.mouseX() < 620 && 15 < in.mouseY() && in.mouseY() < 45;
-    if (inBox || !ctx.state.lastKey.empty()) break;
-    in.idleWait();
-  }
-  in.enableKeyHook(1);
-  in.enableKeyHook(2);
-  in.leaveHook();
+  s.drawBox(kFormulaReturnBox, kReturnBoxColour);
+  s.drawText(450, 20, 1, 1, kReturnBoxColour, ctx.texts("前画面に戻る"));
+  waitForKeyOrClick(ctx, &kFormulaReturnBox);  // any key leaves, as does the box
+  leaveToMainScreen(ctx);
 }
 
 }  // namespace toneria

@@ -4,18 +4,19 @@
 #include <string_view>
 
 #include "input/input_services.h"
+#include "input/screen_wait.h"
+#include "platform/window.h"
+#include "screen/colours.h"
 #include "screen/cp932.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria {
 namespace {
 
-struct Rect {
-  int x1, y1, x2, y2;
-};
-
 // White covers over the parts of the main screen the legend explains or would clash with.
 constexpr std::array<Rect, 10> kCovers{{
+    // x1, y1,  x2,  y2
     {0, 196, 530, 619},
     {0, 300, 105, 700},
     {0, 660, 547, 700},
@@ -36,6 +37,7 @@ struct Placed {
 };
 
 constexpr std::array<Placed, 6> kMarkers{{
+    // text, x,  y
     {"①", 630, 280},
     {"②", 300, 140},
     {"③", 860, 170},
@@ -45,6 +47,7 @@ constexpr std::array<Placed, 6> kMarkers{{
 }};
 
 constexpr std::array<Placed, 10> kLegend{{
+    // text, x, y
     {"① 黄色枠内をｸﾘｯｸして材料を選んでください", 100, 240},
     {"   ( Ｍ８～Ｄ３８  初期画面はM16 )", 100, 270},
     {"②に選択材料と、その標準施工寸法を示し", 100, 310},
@@ -57,65 +60,37 @@ constexpr std::array<Placed, 10> kLegend{{
     {"○　孔長の変更は下の黄色目盛上をクリック", 100, 560},
 }};
 
-constexpr char kAboutKey = 12;
-
-[[noreturn]] void leave(Context& ctx) {
-  ctx.input.enableKeyHook(1);
-  ctx.input.enableKeyHook(2);
-  ctx.input.leaveHook();
-}
-
-void disableHooks(Context& ctx) {
-  ctx.input.disableKeyHook(1);
-  ctx.input.disableKeyHook(2);
-}
-
 }  // namespace
 
 void showHelpOverlay(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  disableHooks(ctx);
+  in.disableFunctionKeys();
   in.setScreen(ScreenName::Help);
-  for (const Rect& r : kCovers) s.fillBox(r.x1, r.y1, r.x2, r.y2, 15);
+  for (const Rect& r : kCovers) s.fillBox(r, kWhite);
   for (const Placed& m : kMarkers) s.drawText(m.x, m.y, 2, 2, ctx.texts(m.utf8));
   s.drawText(80, 200, 1, 1, ctx.texts("【使い方】"));
   s.drawText(250, 40, 1, 1, ctx.texts("前画面に戻る時はここをｸﾘｯｸしてください"));
-  s.drawBox(230, 20, 650, 80, 4);
+  s.drawBox(kHelpReturnBox, kReturnBoxColour);
   for (const Placed& line : kLegend) s.drawText(line.x, line.y, 1, 1, ctx.texts(line.utf8));
-  for (;;) {
-    in.checkpoint();
-    ctx.state.lastKey = in.pollKey();
-    if (in.leftButtonDown() && 230 < in.mouseX() && in.mouseX() < 650 && 20 < in.mouseY() &&
-        in.mouseY() < 80) {
-      leave(ctx);
-    }
-    if (ctx.state.lastKey.empty()) {
-      in.idleWait();
-      continue;
-    }
-    if (ctx.state.lastKey.view()[0] == kAboutKey) showAboutScreen(ctx);
-    leave(ctx);
-  }
+  if (waitForKeyOrClick(ctx, &kHelpReturnBox) == WaitOutcome::Key && ctx.state.lastKey.view()[0] == kKeyAbout)
+    showAboutScreen(ctx);
+  leaveToMainScreen(ctx);
 }
 
 void showAboutScreen(Context& ctx) {
   InputServices& in = ctx.input;
   Surface& s = ctx.surface;
-  disableHooks(ctx);
+  in.disableFunctionKeys();
   in.setScreen(ScreenName::About);
   s.clearWindow();
   s.drawText(200, ctx.state.Y0 + 250, 1, 1, ctx.texts("Ver1.0--2011年3月30日"));
   s.drawText(200, ctx.state.Y0 + 350, 2, 1, ctx.texts("ソラノメ技研"));
-  for (;;) {
-    in.checkpoint();
-    ctx.state.lastKey = in.pollKey();
-    if (ctx.state.lastKey.empty()) {
-      in.idleWait();
-      continue;
-    }
-    if (ctx.state.lastKey.view()[0] == kAboutKey) leave(ctx);
-  }
+  // Only key code 12, as it opened the screen, leaves it; there is no box to click.
+  do {
+    waitForKeyOrClick(ctx, nullptr);
+  } while (ctx.state.lastKey.view()[0] != kKeyAbout);
+  leaveToMainScreen(ctx);
 }
 
 }  // namespace toneria

@@ -27,8 +27,9 @@ InputServices::InputServices(Window& window, Surface& surface, Cp932Texts& texts
     : window_(window), surface_(surface), texts_(texts) {}
 
 std::size_t InputServices::index(int n) {
-  if (n != 1 && n != 2) throw std::out_of_range("function key hook must be 1 or 2");
-  return static_cast<std::size_t>(n - 1);
+  if (n != kFunctionKeyF1 && n != kFunctionKeyF2)
+    throw std::out_of_range("function key hook must be F1 or F2");
+  return static_cast<std::size_t>(n - kFunctionKeyF1);
 }
 
 void InputServices::checkpoint() {
@@ -80,7 +81,7 @@ bool InputServices::take(const Event& e) {
       }
       break;
     case EventType::FunctionKey: {
-      if (e.code != 1 && e.code != 2) break;
+      if (e.code != kFunctionKeyF1 && e.code != kFunctionKeyF2) break;
       Hook& h = hooks_[index(e.code)];
       if (h.enabled) h.pending = true;  // a press while disabled is lost
       break;
@@ -153,7 +154,7 @@ ShortText<1> InputServices::pollKey() {
 }
 
 void InputServices::setInputMethodMode(int mode) {
-  window_.setInputMethodEnabled(mode != 2);
+  window_.setInputMethodEnabled(mode != kInputMethodOff);
 }
 
 void InputServices::hookFunctionKey(int n, std::function<void()> handler) {
@@ -168,6 +169,16 @@ void InputServices::disableKeyHook(int n) {
   Hook& h = hooks_[index(n)];
   h.enabled = false;
   h.pending = false;
+}
+
+void InputServices::enableFunctionKeys() {
+  enableKeyHook(kFunctionKeyF1);
+  enableKeyHook(kFunctionKeyF2);
+}
+
+void InputServices::disableFunctionKeys() {
+  disableKeyHook(kFunctionKeyF1);
+  disableKeyHook(kFunctionKeyF2);
 }
 
 void InputServices::leaveHook() {

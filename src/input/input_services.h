@@ -27,6 +27,9 @@ enum class ScreenName { Main, Help, About, Formula, Notice };
 const char* screenNameText(ScreenName screen);
 
 inline constexpr int kCheckpointsPerIntake = 11;
+// The input-method mode that switches the window's input method editor off, so that typed keys
+// arrive as plain key codes; every other mode leaves it on.
+inline constexpr int kInputMethodOff = 2;
 inline constexpr std::size_t kKeyBufferSize = 256;
 
 class InputServices : public SurfaceHost {
@@ -47,6 +50,9 @@ class InputServices : public SurfaceHost {
   void hookFunctionKey(int n, std::function<void()> handler);
   void enableKeyHook(int n);
   void disableKeyHook(int n);
+  // Both at once, as every screen other than the main screen needs them.
+  void enableFunctionKeys();
+  void disableFunctionKeys();
   bool keyHookEnabled(int n) const { return hooks_.at(index(n)).enabled; }
 
   void setErrorTrap(std::function<void()> handler) { trap_ = std::move(handler); }

@@ -3,25 +3,24 @@
 #include "calc/number_format.h"
 #include "calc/short_text.h"
 #include "calc/strength.h"
+#include "screen/colours.h"
 #include "screen/cp932.h"
 #include "screen/layout_table.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria {
 
 namespace {
 
-// The graph's corners: one pixel per mm of hole length, two kN per pixel of strength.
-constexpr float kX0 = 100, kY0 = 120, kX1 = 520, kY1 = 620;
+constexpr float kX0 = kGraph.x1, kY0 = kGraph.y1, kX1 = kGraph.x2, kY1 = kGraph.y2;
 
-constexpr int kWhite = 15;
-constexpr int kCursorColour = 1;
-constexpr int kBarColour = 14;
-constexpr int kPlotFrameColour = 6;
-constexpr int kConeColour = 2;
-constexpr int kBondColour = 5;
-constexpr int kBondValueColour = 5;  // red like the bond line and the red legend lines
-constexpr int kConeValueColour = 3;  // blue like the blue legend lines
+constexpr int kCursorColour = kGrey;
+constexpr int kBarColour = kLightGrey;
+constexpr int kConeColour = kNavy;
+constexpr int kBondColour = kRed;
+constexpr int kBondValueColour = kRed;   // red like the bond line and the red legend lines
+constexpr int kConeValueColour = kBlue;  // blue like the blue legend lines
 
 // The bar lies along the top of the plot area, its slanted end at the left.
 constexpr float kBarX = kX0 + 2, kBarY = kY0 + 110;
@@ -36,13 +35,14 @@ enum PanelSlot { kNameSlot, kDiameterSlot, kLengthSlot, kNoteSlot };
 // The header's three words stand above the name, the diameter and (10 px further left) the length;
 // the blanks after "(材料)" and in the middle of the second gap are ideographic spaces.
 constexpr LayoutItem kMaterialPanel[] = {
-    box(550, 125, 970, 265, 5),
-    box(552, 127, 968, 263, 5),
+    // fill, box (x1, y1, x2, y2, colour); text (utf8, x, y, colour, sx, sy); slot (index, x, y, sx, sy)
+    box(550, 125, 970, 265, kRed),
+    box(552, 127, 968, 263, kRed),
     // Wiped before its frames rather than inside them: a bond line beyond 800 kN runs up through
     // the panel's corner and would leave a pixel between the two frames.
     fill(101, 126, 519, 189, kWhite),
-    box(100, 125, 520, 190, 5),
-    box(102, 127, 518, 188, 5),
+    box(100, 125, 520, 190, kRed),
+    box(102, 127, 518, 188, kRed),
     text(" (材料)\u3000    (穿孔径)  \u3000  (穿孔長)", 120, 130),
     slot(kNameSlot, 130, 150, 2, 2),
     slot(kDiameterSlot, 250, 150, 2, 2),
@@ -68,12 +68,23 @@ enum LoadSlot { kLongBondSlot, kLongConeSlot, kShortBondSlot, kShortConeSlot };
 
 // The wipes start inside the labels' last characters and cover the legend lines; both are drawn
 // again right after.
+// clang-format off
 constexpr LayoutItem kAllowableLoads[] = {
-    fill(890, 340, 960, 450, kWhite), fill(890, 540, 960, 640, kWhite), slot(kLongBondSlot, 815, 360),
-    text("(ｺﾝｸﾘｰﾄ)", 815, 430),       slot(kLongConeSlot, 815, 410),    line(900, 380, 960, 380, 5),
-    line(900, 430, 960, 430, 3),      slot(kShortBondSlot, 815, 560),   text("(ｺﾝｸﾘｰﾄ)", 815, 630),
-    slot(kShortConeSlot, 815, 610),   line(900, 580, 960, 580, 5),      line(900, 630, 960, 630, 3),
+    // fill, line (x1,  y1,  x2,  y2, colour); text (utf8, x, y); slot (index, x, y)
+    fill(890, 340, 960, 450, kWhite),
+    fill(890, 540, 960, 640, kWhite),
+    slot(kLongBondSlot,  815, 360),
+    text("(ｺﾝｸﾘｰﾄ)",     815, 430),
+    slot(kLongConeSlot,  815, 410),
+    line(900, 380, 960, 380, kRed),
+    line(900, 430, 960, 430, kBlue),
+    slot(kShortBondSlot, 815, 560),
+    text("(ｺﾝｸﾘｰﾄ)",     815, 630),
+    slot(kShortConeSlot, 815, 610),
+    line(900, 580, 960, 580, kRed),
+    line(900, 630, 960, 630, kBlue),
 };
+// clang-format on
 
 // "付着強度=" + " 30" + " KN", in CP932.
 using LoadText = ShortText<24>;
@@ -86,11 +97,11 @@ LoadText loadText(Cp932Texts& texts, std::string_view label, std::string_view va
 }  // namespace
 
 void clearPlotArea(Surface& surface) {
-  surface.fillBox(kX0 + 1, kY0 + 101, kX1 - 1, kY1 - 1, kWhite);
+  surface.fillBox(kPlotArea, kWhite);
   // A bond line beyond 800 kN leaves the plot on its way up and crosses the outer frame; the old
   // line must not outlive the clear. The plot frame itself is redrawn with the cursor.
   surface.fillBox(kX0 - 1, kY0 + 97, kX1 + 1, kY0 + 99, kWhite);
-  surface.drawLine(kX0 - 2, kY0 + 98, kX1 + 2, kY0 + 98, 3);
+  surface.drawLine(kX0 - 2, kY0 + 98, kX1 + 2, kY0 + 98, kBlue);
 }
 
 void clearCursorStrip(Surface& surface) {
@@ -118,7 +129,7 @@ void drawLengthCursor(Surface& surface, float L, float d, float cursorOffset, fl
   surface.floodFill(kX0 + 6, kY0 + 112, kBarColour, kBarColour);
 
   // The wipe may have reached the frame and the cursor's dots.
-  surface.drawBox(kX0, kY0 + 100, kX1, kY1, kPlotFrameColour);
+  surface.drawBox(kPlotFrame, kPlotFrameColour);
   drawCursor(surface, x, kCursorColour);
 }
 

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "screen/rect.h"
+
 namespace toneria {
 
 class Surface;
@@ -48,6 +50,9 @@ constexpr LayoutItem box(int x1, int y1, int x2, int y2, int colour) {
 }
 constexpr LayoutItem fill(int x1, int y1, int x2, int y2, int colour) {
   return {ItemOp::Fill, x1, y1, x2, y2, colour};
+}
+constexpr LayoutItem box(const Rect& r, int colour) {
+  return box(r.x1, r.y1, r.x2, r.y2, colour);
 }
 
 // Draws the rows in order. Allocates only the first time a literal is converted.

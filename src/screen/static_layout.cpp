@@ -7,6 +7,7 @@
 #include "calc/number_format.h"
 #include "screen/cp932.h"
 #include "screen/layout_table.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria {
@@ -24,36 +25,55 @@ static_assert(allAscii(kMaterials));
 constexpr int kFcSlot = 0;
 constexpr int kFcX = 830, kFcY = 95;
 
-constexpr int kGridHeaderColour = 3;
-constexpr int kCapsuleColour = 6;
+constexpr int kGridHeaderColour = kBlue;
+constexpr int kCapsuleColour = kPurple;
 
 // Title and hints, the Fc control, the frames of the allowable-load boxes, and the grid's fills and
 // rules; the grid's texts follow from the catalogue.
+// clang-format off
 constexpr LayoutItem kUpperLayout[] = {
-    text("トネリアアンカーの引張強度", 200, 30, 2, 2, 1), text("F1=【 ＨＥＬＰ 】", 10, 55),
+    // fill, box, line (x1, y1, x2, y2, colour); text (utf8, x, y, colour, sx, sy); slot (index, x, y)
+    text("トネリアアンカーの引張強度", 200, 30, kNavy, 2, 1),
+    text("F1=【 ＨＥＬＰ 】", 10, 55),
     text("F2=【 計算方法 】", 10, 95),
 
     // The yellow patches sit behind the "-" and "+" of the two buttons.
-    fill(810, 98, 829, 110, 13), fill(870, 98, 889, 110, 13), text("FC", 770, 95), text("[-]", 805, 95),
-    text("[+]", 865, 95), slot(kFcSlot, kFcX, kFcY), text("N/mm2", 910, 95),
+    fill(810, 98, 829, 110, kYellow),
+    fill(870, 98, 889, 110, kYellow),
+    text("FC", 770, 95),
+    text("[-]", 805, 95),
+    text("[+]", 865, 95),
+    slot(kFcSlot, kFcX, kFcY),
+    text("N/mm2", 910, 95),
 
     // Long-term and short-term boxes: only the frames; every cycle fills in the loads.
-    box(810, 270, 970, 460, 3), box(812, 272, 968, 458, 3), text("長期許容荷重", 830, 300, 4),
-    box(810, 470, 970, 660, 3), box(812, 472, 968, 658, 3), text("短期許容荷重", 830, 500, 4),
+    box(810, 270, 970, 460, kBlue),
+    box(812, 272, 968, 458, kBlue),
+    text("長期許容荷重", 830, 300, kDarkRed),
+    box(810, 470, 970, 660, kBlue),
+    box(812, 472, 968, 658, kBlue),
+    text("短期許容荷重", 830, 500, kDarkRed),
 
     // Header row and capsule column stay grey; the clickable bolt and bar columns are yellow.
-    fill(552, 272, 798, 659, 14), fill(552, 301, 610, 659, 13), fill(691, 301, 798, 659, 13),
-    box(550, 270, 800, 662, 3), box(552, 272, 798, 660, 3),
-    line(550, 300, 800, 300, 3, {.count = 9, .dy = 40}), line(610, 270, 610, 660, 3),
-    line(690, 270, 690, 660, 3), line(745, 580, 745, 660, 3),  // rows 8 and 9 hold two bars each
+    fill(552, 272, 798, 659, kLightGrey),
+    fill(552, 301, 610, 659, kYellow),
+    fill(691, 301, 798, 659, kYellow),
+    box(550, 270, 800, 662, kBlue),
+    box(552, 272, 798, 660, kBlue),
+    line(550, 300, 800, 300, kBlue, {.count = 9, .dy = 40}),
+    line(610, 270, 610, 660, kBlue),
+    line(690, 270, 690, 660, kBlue),
+    line(745, 580, 745, 660, kBlue),  // rows 8 and 9 hold two bars each
 };
+// clang-format on
 
 // The graph: plot frame (1 px per mm across, 2 kN per px up, so 0..420 mm by 0..800 kN), strength
 // axis, and the hole-length scale whose strip the user clicks.
 constexpr LayoutItem kGraphLayout[] = {
-    box(100, 220, 520, 620, 6),
-    box(98, 218, 522, 622, 3),
-    box(10, 660, 800, 662, 3),
+    // fill, box, line (x1, y1, x2, y2, colour, repeat); text (utf8, x, y)
+    box(kPlotFrame, kPlotFrameColour),
+    box(kPlotFrame.grown(2), kBlue),
+    box(10, 660, 800, 662, kBlue),
     line(93, 220, 98, 220, kForeground, {.count = 9, .dy = 50}),  // every 100 kN, down to 0
     text("強度", 10, 210),
     text("(KN)", 10, 240),
@@ -66,7 +86,7 @@ constexpr LayoutItem kGraphLayout[] = {
     text(" 300", 55, 460),
     text(" 200", 55, 510),
     text(" 100", 55, 560),
-    fill(102, 625, 520, 635, 13),
+    fill(102, 625, 520, 635, kYellow),
     line(100, 623, 100, 632, kForeground, {.count = 43, .dx = 10}),  // every 10 mm
     line(150, 627, 150, 640, kForeground, {.count = 8, .dx = 50}),   // every 50 mm
     text("10", 192, 640),
@@ -108,7 +128,7 @@ void drawStaticLayout(Surface& surface, Cp932Texts& texts, float Fc) {
 }
 
 void drawFcValue(Surface& surface, float Fc) {
-  surface.fillBox(835, 90, 860, 119, 15);
+  surface.fillBox(835, 90, 860, 119, kWhite);
   surface.drawText(kFcX, kFcY, 1, 1, numberText(Fc).view());
 }
 

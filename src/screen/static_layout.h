@@ -4,14 +4,12 @@
 // belong to cycle_panels, and deciding which material label to highlight belongs to the caller.
 #pragma once
 #include "calc/catalogue.h"
+#include "screen/colours.h"
 
 namespace toneria {
 
 class Surface;
 class Cp932Texts;
-
-inline constexpr int kLabelColour = 2;      // navy: a material label that is not selected
-inline constexpr int kHighlightColour = 5;  // red: the selected material's label
 
 // The whole fixed screen in drawing order, with the Fc value and M16 highlighted.
 void drawStaticLayout(Surface& surface, Cp932Texts& texts, float Fc);

@@ -49,7 +49,7 @@ Surface::Surface(int width, int height) : width_(width), height_(height) {
 
 Surface::~Surface() = default;
 
-Surface::PixelRect Surface::clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const {
+Rect Surface::clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const {
   const std::int64_t left = std::max<std::int64_t>(std::min(xa, xb), 0);
   const std::int64_t right = std::min<std::int64_t>(std::max(xa, xb), width_ - 1);
   const std::int64_t top = std::max<std::int64_t>(std::min(ya, yb), 0);
@@ -58,12 +58,12 @@ Surface::PixelRect Surface::clip(std::int64_t xa, std::int64_t ya, std::int64_t 
   return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
 }
 
-void Surface::fillRect(const PixelRect& rect, std::uint32_t rgb) {
-  for (int y = rect.y0; y <= rect.y1; ++y) {
+void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
+  for (int y = rect.y1; y <= rect.y2; ++y) {
     std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-    std::fill(row + rect.x0, row + rect.x1 + 1, rgb);
+    std::fill(row + rect.x1, row + rect.x2 + 1, rgb);
   }
-  if (rect.x0 <= rect.x1) touch(rect.x0, rect.y0, rect.x1, rect.y1);
+  if (!rect.empty()) touch(rect.x1, rect.y1, rect.x2, rect.y2);
 }
 
 bool Surface::takeDirty() {
@@ -324,14 +324,14 @@ void Surface::showImage(ImageHandle handle, float x, float y) {
   const RgbImage& image = slotOf(handle).image;
   if (image.pixels.empty()) throw std::runtime_error("showImage: the image handle holds no picture");
   const std::int64_t left = toPixel(x), top = toPixel(y);
-  const PixelRect rect = clip(left, top, left + image.width - 1, top + image.height - 1);
-  for (int py = rect.y0; py <= rect.y1; ++py) {
+  const Rect rect = clip(left, top, left + image.width - 1, top + image.height - 1);
+  for (int py = rect.y1; py <= rect.y2; ++py) {
     const std::uint32_t* src =
-        image.pixels.data() + static_cast<std::size_t>(py - top) * image.width + (rect.x0 - left);
-    std::copy(src, src + (rect.x1 - rect.x0 + 1),
-              pixels_.data() + static_cast<std::size_t>(py) * width_ + rect.x0);
+        image.pixels.data() + static_cast<std::size_t>(py - top) * image.width + (rect.x1 - left);
+    std::copy(src, src + (rect.x2 - rect.x1 + 1),
+              pixels_.data() + static_cast<std::size_t>(py) * width_ + rect.x1);
   }
-  if (rect.x0 <= rect.x1 && rect.y0 <= rect.y1) touch(rect.x0, rect.y0, rect.x1, rect.y1);
+  if (!rect.empty()) touch(rect.x1, rect.y1, rect.x2, rect.y2);
   dirty_ = true;
 }
 

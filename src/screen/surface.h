@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/dib_image.h"
+#include "screen/rect.h"
 
 namespace toneria {
 
@@ -49,6 +50,8 @@ class Surface {
   void drawBox(float x1, float y1, float x2, float y2, int colour);
   void drawBox(float x1, float y1, float x2, float y2);
   void fillBox(float x1, float y1, float x2, float y2, int colour);
+  void drawBox(const Rect& r, int colour) { drawBox(r.x1, r.y1, r.x2, r.y2, colour); }
+  void fillBox(const Rect& r, int colour) { fillBox(r.x1, r.y1, r.x2, r.y2, colour); }
   void floodFill(float x, float y, int paint, int border);
   void plotPoint(float x, float y, int colour);
   void clearWindow();
@@ -77,9 +80,6 @@ class Surface {
  private:
   static constexpr int kMaxImages = 8;
 
-  struct PixelRect {  // both corners included; empty when x0 > x1 or y0 > y1
-    int x0, y0, x1, y1;
-  };
   struct FillSeed {
     int x, y;
   };
@@ -91,8 +91,8 @@ class Surface {
   void beginDrawing() {
     if (host_) host_->checkpoint();
   }
-  PixelRect clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const;
-  void fillRect(const PixelRect& rect, std::uint32_t rgb);
+  Rect clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const;
+  void fillRect(const Rect& rect, std::uint32_t rgb);
   // Notes a drawn rectangle, which lies on the surface, for the next present.
   void touch(int x0, int y0, int x1, int y1) {
     dirty_ = true;

@@ -2,6 +2,7 @@
 // because the calculation's displayed results depend on single-precision storage. The restart point
 // owns the material and geometry fields; Fc and the cursor bookkeeping survive restarts.
 #pragma once
+#include "calc/catalogue.h"
 #include "calc/short_text.h"
 #include "calc/strength.h"
 #include "screen/surface.h"
@@ -24,5 +25,13 @@ struct AppState {
   ImageHandle imageHandle = -1;
   SweepResults results;
 };
+
+// The one place where a material goes into the state: its name and its standard dimensions.
+inline void copyMaterial(AppState& s, const MaterialEntry& entry) {
+  s.materialName = ShortText<8>(entry.materialName);
+  s.D = entry.D;
+  s.d = entry.d;
+  s.L = entry.L;
+}
 
 }  // namespace toneria

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/screen_test_support.h"
 #include "replay/replay_driver.h"
@@ -15,8 +16,6 @@ namespace toneria {
 namespace {
 
 using namespace screens;
-
-constexpr Box kReturnBox{390, 15, 620, 45};
 
 // The stored picture as the screen must show it: 1000 x 690, 8 bits per pixel, bottom row first,
 // behind a 40-byte header and a 256-entry colour table.
@@ -46,20 +45,14 @@ bool dark(std::uint32_t p) {
 }
 
 TEST(FormulaScreen, ReturnBoxReactsOnlyStrictlyInsideItsFrame) {
-  struct Case {
-    int x, y;
-    const char* screenAfter;
-  };
-  const Case cases[] = {
-      {390, 30, "formula"}, {620, 30, "formula"}, {500, 15, "formula"},  {500, 45, "formula"},  // frame
-      {391, 30, "main"},    {619, 30, "main"},    {500, 16, "main"},     {500, 44, "main"},     // inside
-      {389, 30, "formula"}, {500, 46, "formula"}, {100, 300, "formula"}, {880, 105, "formula"},
-  };
-  for (const Case& c : cases) {
+  std::vector<BoxProbe> probes = probesAround(kFormulaReturnBox);
+  probes.push_back({100, 300, false});
+  probes.push_back({880, 105, false});
+  for (const BoxProbe& c : probes) {
     SCOPED_TRACE("click at " + std::to_string(c.x) + "," + std::to_string(c.y));
     ReplayResult r = replay("key f2\nclick " + std::to_string(c.x) + " " + std::to_string(c.y) + "\nidle\n");
     ASSERT_EQ(r.idles.size(), 1u);
-    EXPECT_EQ(r.idles[0].screen, c.screenAfter);
+    EXPECT_EQ(r.idles[0].screen, c.leaves ? "main" : "formula");
     EXPECT_EQ(r.idles[0].state.Fc, 25) << "a click on the picture reached the FC buttons";
   }
 }
@@ -139,9 +132,9 @@ TEST(FormulaScreen, ShowsTheStoredPictureUnscaledAtTheOrigin) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const std::uint32_t p = pixelAt(s, x, y);
-      if (!kReturnBox.contains(x, y)) {
+      if (!kFormulaReturnBox.holds(x, y)) {
         differing += p != picture.colourAt(x, y) ? 1 : 0;
-      } else if (p != picture.colourAt(x, y) && p != kDarkRed) {
+      } else if (p != picture.colourAt(x, y) && p != kDarkRedRgb) {
         ++boxForeign;  // the box and its label draw only in dark red over the picture
       }
     }
@@ -154,13 +147,11 @@ TEST(FormulaScreen, ReturnBoxIsADarkRedFrameWithItsLabel) {
   ReplayResult r = replay("key f2\nidle\n");
   ASSERT_EQ(r.idles.size(), 1u);
   const IdleSnapshot& s = r.idles[0];
-  int frame = 0;
-  for (int x = 390; x <= 620; ++x) frame += (pixelAt(s, x, 15) == kDarkRed) + (pixelAt(s, x, 45) == kDarkRed);
-  for (int y = 16; y <= 44; ++y) frame += (pixelAt(s, 390, y) == kDarkRed) + (pixelAt(s, 620, y) == kDarkRed);
-  EXPECT_EQ(frame, 2 * 231 + 2 * 29);
+  const Rect& b = kFormulaReturnBox;
+  EXPECT_EQ(framePixels(s, b, kDarkRedRgb), 2 * b.width() + 2 * (b.height() - 2));
   int label = 0;
   for (int y = 20; y <= 39; ++y) {
-    for (int x = 450; x <= 569; ++x) label += pixelAt(s, x, y) == kDarkRed;  // six full-width cells
+    for (int x = 450; x <= 569; ++x) label += pixelAt(s, x, y) == kDarkRedRgb;  // six full-width cells
   }
   EXPECT_GT(label, 150);
 }
@@ -172,8 +163,8 @@ TEST(FormulaScreen, PictureFramesStandAtTheirRectangles) {
   ReplayResult r = replay("key f2\nidle\n");
   ASSERT_EQ(r.idles.size(), 1u);
   const IdleSnapshot& s = r.idles[0];
-  const Box frames[] = {{56, 59, 932, 239}, {56, 266, 932, 463}, {58, 489, 934, 612}};
-  for (const Box& f : frames) {
+  const Rect frames[] = {{56, 59, 932, 239}, {56, 266, 932, 463}, {58, 489, 934, 612}};
+  for (const Rect& f : frames) {
     SCOPED_TRACE("frame at " + std::to_string(f.x1) + "," + std::to_string(f.y1));
     int offLine = 0;
     for (int x = f.x1; x <= f.x2; ++x) offLine += !dark(pixelAt(s, x, f.y1)) + !dark(pixelAt(s, x, f.y2));
@@ -181,17 +172,17 @@ TEST(FormulaScreen, PictureFramesStandAtTheirRectangles) {
     EXPECT_EQ(offLine, 0);
     // One pixel wide: the rows and columns just outside are blank.
     const int mx = (f.x1 + f.x2) / 2, my = (f.y1 + f.y2) / 2;
-    EXPECT_EQ(pixelAt(s, mx, f.y1 - 1), kWhite);
-    EXPECT_EQ(pixelAt(s, mx, f.y2 + 1), kWhite);
-    EXPECT_EQ(pixelAt(s, f.x1 - 1, my), kWhite);
-    EXPECT_EQ(pixelAt(s, f.x2 + 1, my), kWhite);
+    EXPECT_EQ(pixelAt(s, mx, f.y1 - 1), kWhiteRgb);
+    EXPECT_EQ(pixelAt(s, mx, f.y2 + 1), kWhiteRgb);
+    EXPECT_EQ(pixelAt(s, f.x1 - 1, my), kWhiteRgb);
+    EXPECT_EQ(pixelAt(s, f.x2 + 1, my), kWhiteRgb);
   }
   // The band above the first frame is blank apart from the return box.
   int foreign = 0;
   for (int y = 0; y < 59; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const std::uint32_t p = pixelAt(s, x, y);
-      foreign += p != kWhite && !(kReturnBox.contains(x, y) && p == kDarkRed);
+      foreign += p != kWhiteRgb && !(kFormulaReturnBox.holds(x, y) && p == kDarkRedRgb);
     }
   }
   EXPECT_EQ(foreign, 0);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/screen_test_support.h"
 #include "replay/replay_driver.h"
@@ -16,7 +17,7 @@ using namespace screens;
 
 // Boxes may reach below the surface, as the covers do; only the surface's part is counted.
 template <typename Pred>
-int countPixels(const IdleSnapshot& s, const Box& b, Pred pred) {
+int countPixels(const IdleSnapshot& s, const Rect& b, Pred pred) {
   int n = 0;
   for (int y = std::max(b.y1, 0); y <= std::min(b.y2, kHeight - 1); ++y) {
     for (int x = std::max(b.x1, 0); x <= std::min(b.x2, kWidth - 1); ++x) n += pred(pixelAt(s, x, y)) ? 1 : 0;
@@ -24,11 +25,11 @@ int countPixels(const IdleSnapshot& s, const Box& b, Pred pred) {
   return n;
 }
 
-int inkIn(const IdleSnapshot& s, const Box& b) {
-  return countPixels(s, b, [](std::uint32_t p) { return p != kWhite; });
+int inkIn(const IdleSnapshot& s, const Rect& b) {
+  return countPixels(s, b, [](std::uint32_t p) { return p != kWhiteRgb; });
 }
 
-int differingPixels(const IdleSnapshot& a, const IdleSnapshot& b, const Box& box) {
+int differingPixels(const IdleSnapshot& a, const IdleSnapshot& b, const Rect& box) {
   int n = 0;
   for (int y = std::max(box.y1, 0); y <= std::min(box.y2, kHeight - 1); ++y) {
     for (int x = std::max(box.x1, 0); x <= std::min(box.x2, kWidth - 1); ++x) {
@@ -39,20 +40,13 @@ int differingPixels(const IdleSnapshot& a, const IdleSnapshot& b, const Box& box
 }
 
 TEST(HelpOverlay, ReturnBoxReactsOnlyStrictlyInsideItsFrame) {
-  struct Case {
-    int x, y;
-    const char* screenAfter;
-  };
-  const Case cases[] = {
-      {230, 50, "help"}, {650, 50, "help"}, {440, 20, "help"},  {440, 80, "help"},  // the frame lines
-      {231, 50, "main"}, {649, 50, "main"}, {440, 21, "main"},  {440, 79, "main"},  // just inside
-      {229, 50, "help"}, {440, 81, "help"}, {100, 300, "help"},                     // outside
-  };
-  for (const Case& c : cases) {
+  std::vector<BoxProbe> probes = probesAround(kHelpReturnBox);
+  probes.push_back({100, 300, false});
+  for (const BoxProbe& c : probes) {
     SCOPED_TRACE("click at " + std::to_string(c.x) + "," + std::to_string(c.y));
     ReplayResult r = replay("key f1\nclick " + std::to_string(c.x) + " " + std::to_string(c.y) + "\nidle\n");
     ASSERT_EQ(r.idles.size(), 1u);
-    EXPECT_EQ(r.idles[0].screen, c.screenAfter);
+    EXPECT_EQ(r.idles[0].screen, c.leaves ? "main" : "help");
   }
 }
 
@@ -199,7 +193,7 @@ TEST_F(HelpOverlayPixels, EachCoverWhitensWhatItCovers) {
   // reaches, so a missing or misplaced cover shows as ink left over from the main screen.
   struct Probe {
     int cover;
-    Box box;
+    Rect box;
   };
   const Probe probes[] = {
       {1, {510, 196, 530, 619}},   // right of the legend: the curves' ends, both frames
@@ -224,36 +218,35 @@ TEST_F(HelpOverlayPixels, EachCoverWhitensWhatItCovers) {
 }
 
 TEST_F(HelpOverlayPixels, UncoveredPartsStayAsTheyWere) {
-  const Box kept[] = {
+  const Rect kept[] = {
       {550, 339, 800, 662},  // the material grid below the covered capsule row
       {760, 90, 999, 120},   // the FC control
       {131, 620, 547, 659},  // the hole-length scale and its labels
       {810, 270, 970, 349},  // the long-term frame and heading
   };
-  for (const Box& b : kept) {
+  for (const Rect& b : kept) {
     SCOPED_TRACE(std::to_string(b.x1) + "," + std::to_string(b.y1));
     EXPECT_EQ(differingPixels(main(), help(), b), 0);
   }
 }
 
 TEST_F(HelpOverlayPixels, ReturnBoxIsADarkRedFrame) {
-  auto darkRed = [](std::uint32_t p) { return p == kDarkRed; };
-  EXPECT_EQ(countPixels(help(), {230, 20, 650, 20}, darkRed), 421);
-  EXPECT_EQ(countPixels(help(), {230, 80, 650, 80}, darkRed), 421);
-  EXPECT_EQ(countPixels(help(), {230, 20, 230, 80}, darkRed), 61);
-  EXPECT_EQ(countPixels(help(), {650, 20, 650, 80}, darkRed), 61);
+  auto darkRed = [](std::uint32_t p) { return p == kDarkRedRgb; };
+  const Rect& b = kHelpReturnBox;
+  const int frame = 2 * b.width() + 2 * (b.height() - 2);
+  EXPECT_EQ(framePixels(help(), b, kDarkRedRgb), frame);
   // Left of the result boxes (whose headings are dark red too) nothing else is: the box is an
   // outline, and the texts are black.
-  EXPECT_EQ(countPixels(help(), {0, 0, 805, 679}, darkRed), 2 * 421 + 2 * 59);
+  EXPECT_EQ(countPixels(help(), {0, 0, 805, 679}, darkRed), frame);
 }
 
 TEST_F(HelpOverlayPixels, MarkersHeadingAndLegendAreInkedInBlack) {
-  auto black = [](std::uint32_t p) { return p == kBlack; };
-  const Box markers[] = {
+  auto black = [](std::uint32_t p) { return p == kBlackRgb; };
+  const Rect markers[] = {
       {630, 280, 669, 319}, {300, 140, 339, 179}, {860, 170, 899, 209},
       {870, 360, 909, 399}, {870, 560, 909, 599}, {440, 90, 479, 122},
   };
-  for (const Box& m : markers) {
+  for (const Rect& m : markers) {
     SCOPED_TRACE("marker at " + std::to_string(m.x1) + "," + std::to_string(m.y1));
     EXPECT_GT(countPixels(help(), m, black), 40);
   }
@@ -291,8 +284,8 @@ TEST(AboutScreen, ShowsOnlyTheVersionAndMakerLines) {
   ASSERT_EQ(r.idles.size(), 1u);
   const IdleSnapshot& s = r.idles[0];
   ASSERT_EQ(s.screen, "about");
-  const Box version{200, 370, 409, 389};  // 21 half-width cells at 1 x 1
-  const Box maker{200, 470, 439, 489};    // 6 full-width cells at 2 x 1
+  const Rect version{200, 370, 409, 389};  // 21 half-width cells at 1 x 1
+  const Rect maker{200, 470, 439, 489};    // 6 full-width cells at 2 x 1
   EXPECT_GT(inkIn(s, version), 200);
   EXPECT_GT(inkIn(s, maker), 200);
   EXPECT_GT(inkIn(s, {330, 470, 439, 489}), 50) << "the maker line is not stretched to twice the width";
@@ -302,7 +295,7 @@ TEST(AboutScreen, ShowsOnlyTheVersionAndMakerLines) {
       const bool inLine = (x >= version.x1 && x <= version.x2 && y >= version.y1 && y <= version.y2) ||
                           (x >= maker.x1 && x <= maker.x2 && y >= maker.y1 && y <= maker.y2);
       const std::uint32_t p = pixelAt(s, x, y);
-      if (inLine ? (p != kWhite && p != kBlack) : p != kWhite) ++stray;
+      if (inLine ? (p != kWhiteRgb && p != kBlackRgb) : p != kWhiteRgb) ++stray;
     }
   }
   EXPECT_EQ(stray, 0);

@@ -59,11 +59,11 @@ TEST_F(InputServicesTest, APressEndsTheIntakeSoItsReleaseComesNextTime) {
 
 TEST_F(InputServicesTest, FunctionKeyHooksRunInsideTheCheckpointAndPressesWhileDisabledAreLost) {
   int runs = 0;
-  in.hookFunctionKey(1, [&] { ++runs; });
+  in.hookFunctionKey(kFunctionKeyF1, [&] { ++runs; });
   window.push({EventType::FunctionKey, 0, 0, 1, 1});
   intake();
   EXPECT_EQ(runs, 0) << "not enabled yet: the press is lost";
-  in.enableKeyHook(1);
+  in.enableKeyHook(kFunctionKeyF1);
   intake();
   EXPECT_EQ(runs, 0) << "the lost press must not come back";
   window.push({EventType::FunctionKey, 0, 0, 1, 1});
@@ -76,12 +76,12 @@ TEST_F(InputServicesTest, FunctionKeyHooksRunInsideTheCheckpointAndPressesWhileD
 
 TEST_F(InputServicesTest, AHandlerIsNotStartedAgainWhileItRuns) {
   int runs = 0;
-  in.hookFunctionKey(1, [&] {
+  in.hookFunctionKey(kFunctionKeyF1, [&] {
     ++runs;
     window.push({EventType::FunctionKey, 0, 0, 1, 1});
     for (int i = 0; i < 3 * kCheckpointsPerIntake; ++i) in.checkpoint();
   });
-  in.enableKeyHook(1);
+  in.enableKeyHook(kFunctionKeyF1);
   window.push({EventType::FunctionKey, 0, 0, 1, 1});
   intake();
   EXPECT_EQ(runs, 1) << "a press taken while the handler runs must not start it a second time";
@@ -90,11 +90,11 @@ TEST_F(InputServicesTest, AHandlerIsNotStartedAgainWhileItRuns) {
 }
 
 TEST_F(InputServicesTest, LeavingAHandlerUnwindsAsARestartRequest) {
-  in.hookFunctionKey(2, [&] { in.leaveHook(); });
-  in.enableKeyHook(2);
+  in.hookFunctionKey(kFunctionKeyF2, [&] { in.leaveHook(); });
+  in.enableKeyHook(kFunctionKeyF2);
   window.push({EventType::FunctionKey, 0, 0, 1, 2});
   EXPECT_THROW(intake(), RestartRequest);
-  in.disableKeyHook(2);
+  in.disableKeyHook(kFunctionKeyF2);
   EXPECT_FALSE(in.keyHookEnabled(2));
 }
 

@@ -204,7 +204,7 @@ TEST(MainScreenCycle, CyclesLeaveTheStaticLayoutAlone) {
   const MaterialEntry& m16 = entryNamed("M16");
   const MaterialEntry& m36 = entryNamed("M36");
   EXPECT_TRUE(sameOutside(r.idles[1].pixels, r.idles[0].pixels,
-                          {{100, 220, 520, 620},  // plot area and frame: the curves touch the frame's bottom
+                          {kPlotFrame,  // plot area and frame: the curves touch the frame's bottom
                            kCursorStrip,
                            {100, 125, 520, 190},
                            {370, 90, 550, 122},

@@ -13,6 +13,9 @@
 
 #include "calc/catalogue.h"
 #include "replay/replay_driver.h"
+#include "screen/colours.h"
+#include "screen/rect.h"
+#include "screen/regions.h"
 #include "screen/surface.h"
 
 namespace toneria::mainscreen {
@@ -20,13 +23,6 @@ namespace toneria::mainscreen {
 inline constexpr int kWidth = 1000;
 inline constexpr int kHeight = 680;
 inline constexpr int kSweepSteps = 420;
-
-struct Rect {
-  int x1, y1, x2, y2;  // both corners included
-  bool holds(int x, int y) const { return x1 <= x && x <= x2 && y1 <= y && y <= y2; }
-};
-
-inline constexpr Rect kPlotArea{101, 221, 519, 619};
 
 using Pixels = std::vector<std::uint32_t>;
 
@@ -91,8 +87,8 @@ inline const MaterialEntry& entryNamed(std::string_view materialName) {
 // The one label drawn in red must be the selected one; an empty name means no label is red.
 inline ::testing::AssertionResult highlighted(const Pixels& px, std::string_view materialName) {
   for (const MaterialEntry& e : kMaterials) {
-    const int red = countColour(px, labelCells(e), 5);
-    const int navy = countColour(px, labelCells(e), 2);
+    const int red = countColour(px, labelCells(e), kHighlightColour);
+    const int navy = countColour(px, labelCells(e), kLabelColour);
     const bool selected = e.materialName == materialName;
     if (selected ? (red == 0 || navy != 0) : (red != 0 || navy == 0)) {
       return ::testing::AssertionFailure()

@@ -32,7 +32,7 @@ TEST_F(CyclePanelsTest, ClearsTouchOnlyTheirRectangles) {
     Rect around;
   };
   const Case kCases[] = {
-      {"plot area", clearPlotArea, {101, 221, 519, 619}, {98, 220, 522, 622}},
+      {"plot area", clearPlotArea, kPlotArea, {98, 220, 522, 622}},
       {"cursor strip", clearCursorStrip, {100, 183, 540, 216}, {97, 180, 543, 219}},
   };
   for (const Case& c : kCases) {
@@ -47,7 +47,7 @@ TEST_F(CyclePanelsTest, ClearsTouchOnlyTheirRectangles) {
 
 TEST_F(CyclePanelsTest, ClearingThePlotAreaKeepsTheStaticLayout) {
   const Pixels layout = snapshot();
-  surface.fillBox(101, 221, 519, 619, 9);
+  surface.fillBox(kPlotArea, 9);
   surface.drawLine(460, 222, 465, 217, 5);  // a bond line beyond 800 kN crossing both frames
   clearPlotArea(surface);
   EXPECT_TRUE(sameAs(layout, {{100, 220, 520, 220}})) << "the cursor step redraws the plot frame";

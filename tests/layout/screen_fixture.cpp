@@ -11,12 +11,12 @@ GlyphSource& ScreenTest::glyphs() {
 
 ScreenTest::ScreenTest() {
   surface.setGlyphSource(&glyphs());
-  surface.setColours(15, 0, 0);
+  surface.setColours(kWhite, kBlack, kBlack);
   surface.clearWindow();
 }
 
 void ScreenTest::drawRestart() {
-  surface.setColours(15, 0, 0);
+  surface.setColours(kWhite, kBlack, kBlack);
   surface.clearWindow();
   drawStaticLayout(surface, texts, state.Fc);
 }
@@ -37,7 +37,7 @@ void ScreenTest::runCycle() {
   drawBondValue(surface, results.bondText.view());
   drawConeValue(surface, results.coneText.view());
   for (int i = 0; i < results.coneCount; ++i) {
-    plotConePoint(surface, 100.0f + static_cast<float>(i + 1), results.coneY[i]);
+    plotConePoint(surface, static_cast<float>(kGraph.x1 + i + 1), results.coneY[i]);
   }
   drawBondLine(surface, results.bondLineEndY);
   drawAllowableLoads(surface, texts, results);

@@ -12,14 +12,12 @@
 #include "screen/cp932.h"
 #include "screen/cycle_panels.h"
 #include "screen/glyph_source.h"
+#include "screen/rect.h"
+#include "screen/regions.h"
 #include "screen/static_layout.h"
 #include "screen/surface.h"
 
 namespace toneria::testing {
-
-struct Rect {
-  int x1, y1, x2, y2;  // both corners included
-};
 
 struct ScreenState {
   float Fc = 25, D = 19, d = 16, L = 130;

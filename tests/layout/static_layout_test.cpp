@@ -67,7 +67,7 @@ TEST_F(StaticLayoutTest, FramesAndFillsHaveTheirColours) {
   for (const Probe& p : kProbes) {
     EXPECT_EQ(colourAt(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
   }
-  EXPECT_EQ(count({101, 221, 519, 619}, 15), 419 * 399) << "the plot area starts empty";
+  EXPECT_EQ(count(kPlotArea, 15), kPlotArea.width() * kPlotArea.height()) << "the plot area starts empty";
 }
 
 TEST_F(StaticLayoutTest, GridColumnsAndRules) {

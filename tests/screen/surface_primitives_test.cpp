@@ -15,7 +15,7 @@ using testing::PixelSet;
 using testing::pixelsNot;
 using testing::snapshot;
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kWhiteRgb = 0xFFFFFF;
 
 TEST(Colours, TableOfSixteenAndNothingElse) {
   const std::uint32_t expected[16] = {0x000000, 0x808080, 0x000080, 0x0000FF, 0x800000, 0xFF0000,
@@ -52,7 +52,7 @@ TEST(Colours, OutOfRangeColourThrowsFromEveryCallAndDrawsNothing) {
 
 TEST(Colours, DefaultsAndSetColours) {
   Surface surface(4, 3);
-  EXPECT_EQ(pixelsNot(surface, kWhite), PixelSet{});
+  EXPECT_EQ(pixelsNot(surface, kWhiteRgb), PixelSet{});
   surface.drawLine(0, 0, 3, 0);
   EXPECT_EQ(surface.pixel(2, 0), 0x000000u);
   surface.setColours(2, 5, 9);
@@ -81,13 +81,13 @@ TEST(Rounding, FractionsGoToTheNearestPixelHalvesUp) {
     boxes.fillBox(c.x, c.y, c.x, c.y, 0);
     lines.drawLine(c.x, c.y, c.x, c.y, 0);
     const PixelSet expected{{c.px, c.py}};
-    EXPECT_EQ(pixelsNot(points, kWhite), expected) << c.x << "," << c.y;
-    EXPECT_EQ(pixelsNot(boxes, kWhite), expected) << c.x << "," << c.y;
-    EXPECT_EQ(pixelsNot(lines, kWhite), expected) << c.x << "," << c.y;
+    EXPECT_EQ(pixelsNot(points, kWhiteRgb), expected) << c.x << "," << c.y;
+    EXPECT_EQ(pixelsNot(boxes, kWhiteRgb), expected) << c.x << "," << c.y;
+    EXPECT_EQ(pixelsNot(lines, kWhiteRgb), expected) << c.x << "," << c.y;
   }
   Surface surface(6, 6);
   surface.plotPoint(-0.51f, 2, 0);  // rounds to -1: off the surface
-  EXPECT_EQ(pixelsNot(surface, kWhite), PixelSet{});
+  EXPECT_EQ(pixelsNot(surface, kWhiteRgb), PixelSet{});
   EXPECT_THROW(surface.plotPoint(NAN, 1, 0), std::domain_error);
   EXPECT_THROW(surface.drawLine(0, 0, INFINITY, 1), std::domain_error);
 }
@@ -105,19 +105,19 @@ TEST(Boxes, OutlineAndFillIncludeBothCornersInEitherOrder) {
         if (x == 2 || x == 7 || y == 1 || y == 4) expectedOutline.insert({x, y});
       }
     }
-    EXPECT_EQ(pixelsNot(outline, kWhite), expectedOutline);
-    EXPECT_EQ(pixelsNot(filled, kWhite), expectedFill);
+    EXPECT_EQ(pixelsNot(outline, kWhiteRgb), expectedOutline);
+    EXPECT_EQ(pixelsNot(filled, kWhiteRgb), expectedFill);
   }
   Surface thin(10, 6);
   thin.drawBox(3, 2, 3, 2, 0);  // a degenerate box is its one pixel
-  EXPECT_EQ(pixelsNot(thin, kWhite), (PixelSet{{3, 2}}));
+  EXPECT_EQ(pixelsNot(thin, kWhiteRgb), (PixelSet{{3, 2}}));
 }
 
 PixelSet linePixels(int x1, int y1, int x2, int y2, LineStyle style = LineStyle::Solid) {
   Surface surface(41, 41);
   surface.drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                    static_cast<float>(y2), 0, style);
-  return pixelsNot(surface, kWhite);
+  return pixelsNot(surface, kWhiteRgb);
 }
 
 // Every octant and both axes and diagonals, from the middle of the surface.
@@ -162,7 +162,7 @@ TEST(Lines, DottedPatternCountsFromTheFirstPointGiven) {
   surface.drawLine(-3, 1, 11, 1, 0, LineStyle::Dotted);
   PixelSet expected;
   for (int x : {1, 2, 5, 6, 9, 10}) expected.insert({x, 1});
-  EXPECT_EQ(pixelsNot(surface, kWhite), expected);
+  EXPECT_EQ(pixelsNot(surface, kWhiteRgb), expected);
 }
 
 // Drawn again in white, a dotted line takes away its dots and nothing else, also where other
@@ -174,7 +174,7 @@ TEST(Lines, DottedLineErasedInWhiteRemovesExactlyItsDots) {
     Surface surface(41, 41);
     surface.drawLine(l[0], l[1], l[2], l[3], 4, LineStyle::Dotted);
     surface.drawLine(l[0], l[1], l[2], l[3], 15, LineStyle::Dotted);
-    EXPECT_EQ(pixelsNot(surface, kWhite), PixelSet{});
+    EXPECT_EQ(pixelsNot(surface, kWhiteRgb), PixelSet{});
 
     Surface busy(41, 41);
     busy.setColours(10, 0, 0);
@@ -187,7 +187,7 @@ TEST(Lines, DottedLineErasedInWhiteRemovesExactlyItsDots) {
     busy.drawLine(l[0], l[1], l[2], l[3], 15, LineStyle::Dotted);
     for (std::size_t i = 0; i < before.size(); ++i) {
       const bool dot = dotted[i] == colourRgb(4);
-      EXPECT_EQ(busy.pixels()[i], dot ? kWhite : before[i]) << "pixel " << i;
+      EXPECT_EQ(busy.pixels()[i], dot ? kWhiteRgb : before[i]) << "pixel " << i;
     }
   }
 }

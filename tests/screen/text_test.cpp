@@ -20,7 +20,7 @@ using testing::pixelsNot;
 using testing::sharedGlyphs;
 using testing::snapshot;
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kWhiteRgb = 0xFFFFFF;
 
 struct Scale {
   int sx, sy;
@@ -31,7 +31,7 @@ PixelSet inkOf(std::string_view utf8, Scale scale, int x, int y, int width = 200
   Surface surface(width, height);
   surface.setGlyphSource(&sharedGlyphs());
   surface.drawText(static_cast<float>(x), static_cast<float>(y), scale.sx, scale.sy, 0, utf8ToCp932(utf8));
-  return pixelsNot(surface, kWhite);
+  return pixelsNot(surface, kWhiteRgb);
 }
 
 TEST(GlyphSource, FindsIpaMinchoThroughFontconfig) {
@@ -123,7 +123,7 @@ TEST(Text, RoundsItsPositionLikeEveryOtherCall) {
     Surface surface(200, 100);
     surface.setGlyphSource(&sharedGlyphs());
     surface.drawText(10.5f, 6.6f, 1, 1, 0, "AB");
-    return pixelsNot(surface, kWhite);
+    return pixelsNot(surface, kWhiteRgb);
   }());
 }
 
@@ -136,7 +136,7 @@ TEST(Text, TransparentAndIdempotent) {
     Surface plain(700, 100);
     plain.setGlyphSource(&sharedGlyphs());
     plain.drawText(5, 5, scale.sx, scale.sy, 4, text);
-    const PixelSet ink = pixelsNot(plain, kWhite);
+    const PixelSet ink = pixelsNot(plain, kWhiteRgb);
 
     Surface striped(700, 100);
     striped.setGlyphSource(&sharedGlyphs());
@@ -160,8 +160,8 @@ TEST(Text, ForegroundColourAndFaultyCalls) {
   surface.setGlyphSource(&sharedGlyphs());
   surface.setColours(15, 3, 0);
   surface.drawText(0, 0, 1, 1, "X");
-  EXPECT_FALSE(pixelsNot(surface, kWhite).empty());
-  for (const auto& [x, y] : pixelsNot(surface, kWhite)) EXPECT_EQ(surface.pixel(x, y), colourRgb(3));
+  EXPECT_FALSE(pixelsNot(surface, kWhiteRgb).empty());
+  for (const auto& [x, y] : pixelsNot(surface, kWhiteRgb)) EXPECT_EQ(surface.pixel(x, y), colourRgb(3));
 
   EXPECT_THROW(surface.drawText(0, 0, 0, 1, 0, "X"), std::out_of_range);
   EXPECT_THROW(surface.drawText(0, 0, 1, 5, 0, "X"), std::out_of_range);
@@ -178,7 +178,7 @@ TEST(Text, BytesWithoutCharacterLeaveTheirCellEmpty) {
   surface.drawText(0, 0, 1, 1, 0,
                    "\xA0\x01"
                    "A\x83");
-  EXPECT_EQ(pixelsNot(surface, kWhite), expected);
+  EXPECT_EQ(pixelsNot(surface, kWhiteRgb), expected);
 }
 
 bool readPng(const std::string& path, std::vector<std::uint32_t>& pixels, int& width, int& height) {

@@ -3,6 +3,8 @@
 // cycle is still drawing.
 #include "fuzz/input_stream.h"
 
+#include "screen/regions.h"
+
 namespace toneria::fuzz {
 namespace {
 
@@ -19,6 +21,18 @@ struct Region {
   int left, right, top, bottom;
   std::vector<int> xEdges, yEdges;
 };
+
+// A rectangle tested strictly, five pixels beyond it on every side, with the pixels on both sides of
+// each of its edges.
+Region around(const Rect& r) {
+  const Rect outer = r.grown(5);
+  return {outer.x1,
+          outer.x2,
+          outer.y1,
+          outer.y2,
+          {r.x1, r.x1 + 1, r.x2 - 1, r.x2},
+          {r.y1, r.y1 + 1, r.y2 - 1, r.y2}};
+}
 
 // Bounds a few pixels beyond the strict gate and cell tests, with the pixels on both sides of
 // every test listed as edges.
@@ -38,9 +52,12 @@ const std::vector<Region>& regions() {
     }
     for (int y : {659, 660, 661, 689, 690}) grid.yEdges.push_back(y);
     r.push_back(grid);
-    r.push_back({785, 915, 80, 125, {790, 791, 839, 840, 841, 859, 860, 861, 909, 910}, {85, 86, 119, 120}});
-    r.push_back({225, 655, 15, 85, {230, 231, 649, 650}, {20, 21, 79, 80}});  // help return box
-    r.push_back({385, 625, 10, 50, {390, 391, 619, 620}, {15, 16, 44, 45}});  // formula return box
+    Region fc = around(kFcRegion);
+    fc.xEdges = {kFcMinus.x1,    kFcMinus.x1 + 1, kFcMinus.x2 - 1, kFcMinus.x2,    kFcMinus.x2 + 1,
+                 kFcPlus.x1 - 1, kFcPlus.x1,      kFcPlus.x1 + 1,  kFcPlus.x2 - 1, kFcPlus.x2};
+    r.push_back(fc);
+    r.push_back(around(kHelpReturnBox));
+    r.push_back(around(kFormulaReturnBox));
     r.push_back({-20, 1020, -20, 700, {0, 999}, {0, 679}});
     return r;
   }();

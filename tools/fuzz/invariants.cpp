@@ -9,6 +9,7 @@
 
 #include "calc/catalogue.h"
 #include "calc/strength.h"
+#include "screen/regions.h"
 
 namespace toneria::fuzz {
 namespace {
@@ -65,8 +66,9 @@ std::optional<Violation> checkRanges(const AppState& s) {
         "D-range",
         "D " + num(s.D) + " is not the catalogue " + num(e->D) + " moved in whole steps within (d + 1, 56)",
         s);
-  if (s.pi != kPi || s.X0 != 100 || s.X1 != 520 || s.Y0 != 120 || s.Y1 != 620 || s.frameX0 != 98 ||
-      s.frameY0 != 118 || s.frameX1 != 522 || s.frameY1 != 622)
+  if (s.pi != kPi || s.X0 != kGraph.x1 || s.Y0 != kGraph.y1 || s.X1 != kGraph.x2 || s.Y1 != kGraph.y2 ||
+      s.frameX0 != kGraphFrame.x1 || s.frameY0 != kGraphFrame.y1 || s.frameX1 != kGraphFrame.x2 ||
+      s.frameY1 != kGraphFrame.y2)
     return violation("geometry",
                      "pi " + num(s.pi) + " X0 " + num(s.X0) + " X1 " + num(s.X1) + " Y0 " + num(s.Y0) +
                          " Y1 " + num(s.Y1) + " frame " + num(s.frameX0) + "," + num(s.frameY0) + "," +
