@@ -83,7 +83,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libpng is named although the binary does not list it today: the platform layer links it, and only
 # the linker's --as-needed drops it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6 (>= 2.34), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.0.22), libx11-6, libfreetype6 (>= 2.2.1), libfontconfig1 (>= 2.12.6), libpng16-16, fonts-ipafont-mincho")
+  "libc6 (>= 2.34), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.0.22), libx11-6, libxext6, libfreetype6 (>= 2.2.1), libfontconfig1 (>= 2.12.6), libpng16-16, fonts-ipafont-mincho")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

@@ -11,6 +11,8 @@ constexpr std::uint32_t kOpaque = 0xFF000000u;
 // Unchanged rows between two changes up to which both go into one box: one put of a few more rows
 // costs less than a second request.
 constexpr int kJoinGap = 24;
+// Unchanged surface pixels worth sending rather than starting another box.
+constexpr long kUnchangedPerRequest = 16 * 1024;
 
 template <int kScale>
 void widen(const std::uint32_t* src, std::uint32_t* dst, int first, int last) {
@@ -45,21 +47,20 @@ void writeRow(const std::uint32_t* src, std::uint32_t* dst, int first, int last,
 
 }  // namespace
 
-FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
-                         const FrameDamage* changed) {
+FrameChanges changedBoxes(const FrameDamage* changed, int bufferWidth, int bufferHeight, int scale) {
   FrameChanges changes;
-  if (scale < 1 || scale > 4 || !buffer.pixels || buffer.width <= 0 || buffer.height <= 0) return changes;
+  if (scale < 1 || scale > 4 || bufferWidth <= 0 || bufferHeight <= 0) return changes;
   // Surface columns and rows that show in the buffer, even partly.
-  const int width = std::min(kSurfaceWidth, (buffer.width + scale - 1) / scale);
-  const int height = std::min(kSurfaceHeight, (buffer.height + scale - 1) / scale);
+  const int width = std::min(kSurfaceWidth, (bufferWidth + scale - 1) / scale);
+  const int height = std::min(kSurfaceHeight, (bufferHeight + scale - 1) / scale);
 
   int boxTop = -1, boxBottom = -1, boxLeft = 0, boxRight = 0;
   auto closeBox = [&] {
     if (boxTop < 0) return;
     FrameBox b{boxLeft * scale, boxTop * scale, (boxRight - boxLeft + 1) * scale,
                (boxBottom - boxTop + 1) * scale};
-    b.w = std::min(b.w, buffer.width - b.x);
-    b.h = std::min(b.h, buffer.height - b.y);
+    b.w = std::min(b.w, bufferWidth - b.x);
+    b.h = std::min(b.h, bufferHeight - b.y);
     if (changes.count == FrameChanges::kMaxBoxes) {
       // Out of boxes: the last one grows to hold this one too.
       FrameBox& l = changes.boxes[FrameChanges::kMaxBoxes - 1];
@@ -74,8 +75,6 @@ FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer
   };
 
   for (int y = 0; y < height; ++y) {
-    const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
-    std::uint32_t* dst = buffer.pixels + static_cast<std::ptrdiff_t>(y) * scale * buffer.pitch;
     int first = 0, last = width - 1;
     if (changed) {
       first = std::max<int>(first, changed->first[y]);
@@ -85,12 +84,14 @@ FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer
       if (boxTop >= 0 && y - boxBottom > kJoinGap) closeBox();
       continue;
     }
-    const int rows = std::min(scale, buffer.height - y * scale);
-    writeRow(src, dst, first, last, scale, buffer.width);
-    // The block's other rows are copies of its first.
-    const int from = first * scale, to = std::min((last + 1) * scale, buffer.width);
-    for (int r = 1; r < rows; ++r)
-      std::copy(dst + from, dst + to, dst + static_cast<std::ptrdiff_t>(r) * buffer.pitch + from);
+    if (boxTop >= 0) {
+      // A row much wider or narrower than the box so far starts a box of its own when widening
+      // would send more unchanged pixels than one more request costs.
+      const int left = std::min(boxLeft, first), right = std::max(boxRight, last);
+      const long grown = static_cast<long>(boxBottom - boxTop + 1) * ((right - left) - (boxRight - boxLeft));
+      const long unchanged = static_cast<long>(right - left) - (last - first);
+      if (grown + unchanged > kUnchangedPerRequest) closeBox();
+    }
     if (boxTop < 0) {
       boxTop = y;
       boxLeft = first;
@@ -103,6 +104,30 @@ FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer
   }
   closeBox();
   return changes;
+}
+
+FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
+                         const FrameDamage* changed) {
+  if (scale < 1 || scale > 4 || !buffer.pixels || buffer.width <= 0 || buffer.height <= 0) return {};
+  const int width = std::min(kSurfaceWidth, (buffer.width + scale - 1) / scale);
+  const int height = std::min(kSurfaceHeight, (buffer.height + scale - 1) / scale);
+  for (int y = 0; y < height; ++y) {
+    int first = 0, last = width - 1;
+    if (changed) {
+      first = std::max<int>(first, changed->first[y]);
+      last = std::min<int>(last, changed->last[y]);
+    }
+    if (first > last) continue;
+    const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
+    std::uint32_t* dst = buffer.pixels + static_cast<std::ptrdiff_t>(y) * scale * buffer.pitch;
+    writeRow(src, dst, first, last, scale, buffer.width);
+    // The block's other rows are copies of its first.
+    const int rows = std::min(scale, buffer.height - y * scale);
+    const int from = first * scale, to = std::min((last + 1) * scale, buffer.width);
+    for (int r = 1; r < rows; ++r)
+      std::copy(dst + from, dst + to, dst + static_cast<std::ptrdiff_t>(r) * buffer.pitch + from);
+  }
+  return changedBoxes(changed, buffer.width, buffer.height, scale);
 }
 
 }  // namespace toneria

@@ -32,5 +32,7 @@ struct FrameChanges {
 // the changed part of each row.
 FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
                          const FrameDamage* changed);
+// The boxes alone, for a backend that shows the surface's own memory and writes nothing.
+FrameChanges changedBoxes(const FrameDamage* changed, int bufferWidth, int bufferHeight, int scale);
 
 }  // namespace toneria

@@ -70,6 +70,9 @@ class Window {
   virtual void presentChanged(const std::uint32_t* pixels, const FrameDamage& /*changed*/) {
     present(pixels);
   }
+  // Memory for the kSurfaceWidth x kSurfaceHeight pixels that the window can show without copying
+  // them, alive as long as the window; null where it has none. Asked once, before the first present.
+  virtual std::uint32_t* surfaceMemory() { return nullptr; }
   // Moves up to max pending events into out, oldest first; returns how many.
   virtual std::size_t takeEvents(Event* out, std::size_t max) = 0;
   // Blocks until takeEvents would return at least one event.

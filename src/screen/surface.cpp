@@ -39,9 +39,18 @@ std::uint32_t colourRgb(int colour) {
   return kColourTable[static_cast<std::size_t>(colour)];
 }
 
-Surface::Surface(int width, int height) : width_(width), height_(height) {
+Surface::Surface(int width, int height) : Surface(width, height, nullptr) {}
+
+Surface::Surface(int width, int height, std::uint32_t* storage) : width_(width), height_(height) {
   if (width <= 0 || height <= 0 || width > 32767) throw std::invalid_argument("surface size out of range");
-  pixels_.assign(static_cast<std::size_t>(width) * height, colourRgb(background_));
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  if (storage) {
+    pixels_ = std::span<std::uint32_t>(storage, count);
+  } else {
+    ownPixels_.resize(count);
+    pixels_ = ownPixels_;
+  }
+  std::fill(pixels_.begin(), pixels_.end(), colourRgb(background_));
   dirtyFirst_.assign(static_cast<std::size_t>(height), static_cast<std::int16_t>(width));
   dirtyLast_.assign(static_cast<std::size_t>(height), static_cast<std::int16_t>(-1));
   fillStack_.reserve(1024);

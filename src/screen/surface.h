@@ -35,6 +35,9 @@ std::uint32_t colourRgb(int colour);  // 0..15 -> 0xRRGGBB; throws std::out_of_r
 class Surface {
  public:
   Surface(int width = 1000, int height = 680);
+  // Over pixels the caller owns, width x height of them, alive as long as the surface: the window's
+  // own shared memory, which it shows without a copy.
+  Surface(int width, int height, std::uint32_t* storage);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -111,7 +114,8 @@ class Surface {
 
   int width_;
   int height_;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> ownPixels_;
+  std::span<std::uint32_t> pixels_;
   SurfaceHost* host_ = nullptr;
   GlyphSource* glyphs_ = nullptr;
   int background_ = 15;

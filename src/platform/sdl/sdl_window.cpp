@@ -94,6 +94,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
 }
 
 SdlWindow::~SdlWindow() {
+  direct_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -118,7 +119,27 @@ void SdlWindow::fitScaleToWindow() {
   if (scale_ != before) SDL_SetWindowMinimumSize(window_, kSurfaceWidth * scale_, kSurfaceHeight * scale_);
 }
 
+std::uint32_t* SdlWindow::surfaceMemory() {
+  if (x11_.display && scale_ == 1 && !direct_)
+    direct_ = X11ShmImage::create(x11_, kSurfaceWidth, kSurfaceHeight);
+  return direct_ ? direct_->pixels() : nullptr;
+}
+
 void SdlWindow::update(const FrameDamage* changed) {
+  if (direct_ && shown_ == direct_->pixels() && scale_ == 1) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const FrameChanges boxes = changedBoxes(bufferLost_ ? nullptr : changed, w, h, 1);
+    bufferLost_ = false;
+    needsRepaint_ = false;
+    putSerial_ = x11NextRequest(x11_);
+    direct_->put(boxes.boxes.data(), boxes.count);
+    if (!marginsPainted_) {
+      x11PaintMarginsWhite(x11_, std::min(w, kSurfaceWidth), std::min(h, kSurfaceHeight));
+      marginsPainted_ = true;
+    }
+    return;
+  }
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (!s || !shown_) return;
   if (s != buffer_ || bufferLost_) changed = nullptr;
@@ -170,7 +191,7 @@ void SdlWindow::update(const FrameDamage* changed) {
 
 void SdlWindow::repaint() {
   if (!visible_) return;
-  if (bufferLost_) {
+  if (bufferLost_ || direct_) {
     update(nullptr);
     return;
   }

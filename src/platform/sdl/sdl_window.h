@@ -11,6 +11,7 @@
 #include "platform/double_click.h"
 #include "platform/sdl/sdl_startup.h"
 #include "platform/sdl/x11_desktop.h"
+#include "platform/sdl/x11_shm_image.h"
 #include "platform/window.h"
 
 struct SDL_Window;
@@ -38,6 +39,7 @@ class SdlWindow : public Window {
   void maximise() override;
   void moveTo(int left, int top) override;
   void setInputMethodEnabled(bool enabled) override;
+  std::uint32_t* surfaceMemory() override;
 
   int scale() const { return scale_; }
 
@@ -57,6 +59,7 @@ class SdlWindow : public Window {
   SDL_Window* window_ = nullptr;
   SDL_Surface* buffer_ = nullptr;  // the window surface; SDL frees it with the window
   X11Window x11_;
+  std::unique_ptr<X11ShmImage> direct_;   // X11 at scale 1: the surface's own memory, shown as it is
   const std::uint32_t* shown_ = nullptr;  // the pixels of the last present, repainted on exposure
   int scale_ = 1;
   bool visible_ = false;
