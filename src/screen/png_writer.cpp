@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -15,6 +17,12 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+[[noreturn]] void quietError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp back to the setjmp below, so this function holds no object with a
 // destructor: the jump would skip it.
@@ -41,16 +49,25 @@ bool writeImage(png_structp png, png_infop info, std::FILE* file, const std::uin
 }  // namespace
 
 void writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
-  if (width <= 0 || height <= 0) throw std::runtime_error("png: empty image for " + path);
+  if (width <= 0 || height <= 0) throw std::runtime_error("png: empty image");
+  auto failure = [](const char* what) {
+    const int error = errno;
+    return std::runtime_error(std::string("png: ") + what +
+                              (error ? std::string(": ") + std::strerror(error) : ""));
+  };
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw std::runtime_error("png: cannot open " + path + " for writing");
+  if (!file) throw failure("cannot open the file for writing");
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
 
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // The error is reported by the exception below; libpng's own handler would print it as well.
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  errno = 0;
   const bool written = info && writeImage(png, info, file.get(), pixels, width, height, row.data());
   png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (!written || std::fflush(file.get()) != 0) throw std::runtime_error("png: cannot write " + path);
+  if (!written || std::fflush(file.get()) != 0) throw failure("cannot write the file");
+  // A full disk or a lost network file system may only show when the file is closed.
+  if (std::fclose(file.release()) != 0) throw failure("cannot write the file");
 }
 
 }  // namespace toneria

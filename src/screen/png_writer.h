@@ -6,7 +6,7 @@
 
 namespace toneria {
 
-// Throws std::runtime_error when the file cannot be written.
+// Throws std::runtime_error saying why when the file cannot be written; the caller names the file.
 void writePng(const std::string& path, const std::uint32_t* pixels, int width, int height);
 
 }  // namespace toneria

@@ -121,6 +121,15 @@ check_tree() {
   if [ -f "$man" ]; then
     zcat "$man" 2>/dev/null | head -n1 | grep -q "toneria-anchor $version" ||
       fail "$label: the manual page does not carry version $version"
+    local section
+    for section in "EXIT STATUS" ENVIRONMENT; do
+      zcat "$man" 2>/dev/null | grep -qx "\.SH $section" || fail "$label: the manual page has no $section section"
+    done
+    local variable
+    for variable in DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; do
+      zcat "$man" 2>/dev/null | sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' | grep -qx "\.B $variable" ||
+        fail "$label: the manual page's ENVIRONMENT does not name $variable"
+    done
   fi
   local changelog=$root/share/doc/toneria-anchor/changelog.gz
   if [ -f "$changelog" ]; then
@@ -132,8 +141,9 @@ check_tree() {
 validate() {
   local root=$1 out
   if command -v desktop-file-validate >/dev/null; then
-    out=$(desktop-file-validate "$root/share/applications/$id.desktop" 2>&1) ||
-      fail "desktop-file-validate rejects $id.desktop:"$'\n'"$out"
+    # Hints count: "more than one main category" is only a hint, yet it puts the entry in the menu twice.
+    out=$(desktop-file-validate "$root/share/applications/$id.desktop" 2>&1)
+    [ $? -eq 0 ] && [ -z "$out" ] || fail "desktop-file-validate is not clean on $id.desktop:"$'\n'"$out"
   else
     echo "skipped: desktop-file-validate is not installed (package desktop-file-utils)"
   fi

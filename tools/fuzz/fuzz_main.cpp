@@ -1,6 +1,7 @@
 // toneria-fuzz [--seed S] [--events N] [--runs R]: random input streams through the headless
 // calculator, every wait checked; each failure is shrunk to its shortest script and printed (and
-// written with --out DIR). Exit code 0 when every run passed, 1 when one failed, 2 for bad usage.
+// written with --out DIR). With --parser, hostile script texts through the script parser alone.
+// Exit code 0 when every run passed, 1 when one failed, 2 for bad usage or a failing script not written.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,12 +9,14 @@
 #include <string>
 
 #include "fuzz/fuzzer.h"
+#include "replay/script.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: toneria-fuzz [--seed S] [--events N] [--runs R] [--keep-going] [--no-faults] [--ignore RULE]\n"
     "                    [--timeout SECONDS] [--shrink-trials N] [--in-process] [--out DIR] [--quiet]\n"
+    "       toneria-fuzz --parser [--seed S] [--runs R] [...]\n"
     "  --seed S        first seed (default: from the clock, printed); run r uses S + r\n"
     "  --events N      inputs per run (default 300)\n"
     "  --runs R        runs (default 20)\n"
@@ -22,7 +25,9 @@ constexpr const char* kUsage =
     "  --ignore RULE   look past failures of this rule (repeatable), to find what a known fault hides\n"
     "  --timeout S     seconds before a run counts as hung (default 60)\n"
     "  --in-process    no child process per run (for a debugger; a crash or hang ends the fuzzer)\n"
-    "  --out DIR       also write each shortest failing script to DIR/fuzz-SEED.replay\n";
+    "  --out DIR       also write each shortest failing script to DIR/fuzz-SEED.replay\n"
+    "  --parser        one hostile script text per run (mutated and random), checked by the script\n"
+    "                  parser's rules only; --events does not apply\n";
 
 bool numberArg(int argc, char** argv, int& i, long long& out) {
   if (i + 1 >= argc) return false;
@@ -70,6 +75,8 @@ int main(int argc, char** argv) {
       options.sandbox.isolate = false;
     } else if (a == "--out" && i + 1 < argc) {
       outDir = argv[++i];
+    } else if (a == "--parser") {
+      options.parser = true;
     } else if (a == "--quiet") {
       quiet = true;
     } else if (a == "--help" || a == "-h") {
@@ -83,8 +90,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::printf("toneria-fuzz --seed %llu --events %d --runs %d\n",
-              static_cast<unsigned long long>(options.seed), options.events, options.runs);
+  if (options.parser) {
+    std::printf("toneria-fuzz --parser --seed %llu --runs %d\n",
+                static_cast<unsigned long long>(options.seed), options.runs);
+  } else {
+    std::printf("toneria-fuzz --seed %llu --events %d --runs %d\n",
+                static_cast<unsigned long long>(options.seed), options.events, options.runs);
+  }
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   const FuzzSummary summary = fuzz(options, [&](std::string_view line) {
@@ -93,17 +105,35 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bool writeFailed = false;
   for (const FuzzFailure& f : summary.failures) {
     const std::string script = failureScript(f);
-    std::printf("\n----- shortest failing script (seed %llu) -----\n%s----- end -----\n",
-                static_cast<unsigned long long>(f.seed), script.c_str());
+    if (f.parser) {
+      // The text is hostile by design: shown escaped, line by line, and written raw with --out.
+      std::printf("\n%s: %s\n----- shortest failing text (seed %llu), one quoted line each -----\n",
+                  f.violation.rule.c_str(), f.violation.detail.c_str(),
+                  static_cast<unsigned long long>(f.seed));
+      for (const Step& line : f.shortest) std::printf("%s\n", toneria::excerpt(line.text, 300).c_str());
+      std::puts("----- end -----");
+    } else {
+      std::printf("\n----- shortest failing script (seed %llu) -----\n%s----- end -----\n",
+                  static_cast<unsigned long long>(f.seed), script.c_str());
+    }
     if (!outDir.empty()) {
       const std::string path = outDir + "/fuzz-" + std::to_string(f.seed) + ".replay";
-      std::ofstream(path) << script;
-      std::printf("written to %s\n", path.c_str());
+      std::ofstream out(path, std::ios::binary);
+      out << script;
+      out.close();
+      if (out) {
+        std::printf("written to %s\n", path.c_str());
+      } else {
+        std::fprintf(stderr, "toneria-fuzz: cannot write %s\n", toneria::excerpt(path, 200).c_str());
+        writeFailed = true;
+      }
     }
   }
   std::printf("%d run(s), %ld inputs, %.1f s, %zu failure(s)\n", summary.runs, summary.inputs, seconds,
               summary.failures.size());
+  if (writeFailed) return 2;
   return summary.failures.empty() ? 0 : 1;
 }

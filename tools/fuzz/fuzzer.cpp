@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "fuzz/hostile_script.h"
+
 namespace toneria::fuzz {
 namespace {
 
@@ -21,6 +23,7 @@ FuzzFailure shrinkFailure(std::uint64_t seed, std::vector<Step> steps, const Che
   FuzzFailure f;
   f.seed = seed;
   f.events = options.events;
+  f.parser = options.parser;
   f.originalSteps = steps.size();
   const std::string rule = first.violation.rule;
   auto stillFails = [&](const std::vector<Step>& candidate) {
@@ -52,9 +55,23 @@ std::string commented(const std::string& text) {
   return out + "\n";
 }
 
+// A hostile text as steps of one line each, so that the shrinker drops lines of it like any script's.
+std::vector<Step> linesOf(const std::string& text) {
+  std::vector<Step> out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t nl = text.find('\n', at);
+    const std::size_t end = nl == std::string::npos ? text.size() : nl + 1;
+    out.push_back({text.substr(at, end - at)});
+    at = end;
+  }
+  return out;
+}
+
 }  // namespace
 
-FuzzSummary fuzz(const FuzzOptions& options, const FuzzLog& log) {
+FuzzSummary fuzz(const FuzzOptions& given, const FuzzLog& log) {
+  FuzzOptions options = given;
+  options.sandbox.parserOnly = options.parser;
   FuzzSummary summary;
   std::set<std::string> shrunk;
   auto say = [&](const std::string& line) {
@@ -62,10 +79,15 @@ FuzzSummary fuzz(const FuzzOptions& options, const FuzzLog& log) {
   };
   for (int r = 0; r < options.runs; ++r) {
     const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(r);
-    InputStream stream(seed, options.stream);
-    std::vector<Step> steps = stream.script(options.events);
+    std::vector<Step> steps;
+    if (options.parser) {
+      steps = linesOf(hostileScript(seed));
+      summary.inputs += static_cast<long>(steps.size());
+    } else {
+      steps = InputStream(seed, options.stream).script(options.events);
+      summary.inputs += options.events;
+    }
     ++summary.runs;
-    summary.inputs += options.events;
     const CheckedRun run = runChecked(scriptText(steps), options.sandbox);
     const std::string head = "run " + std::to_string(r + 1) + "/" + std::to_string(options.runs) + " seed " +
                              std::to_string(seed) + ": ";
@@ -86,8 +108,11 @@ FuzzSummary fuzz(const FuzzOptions& options, const FuzzLog& log) {
 }
 
 std::string failureScript(const FuzzFailure& f) {
-  std::string out = "# toneria-fuzz --seed " + std::to_string(f.seed) + " --events " +
-                    std::to_string(f.events) + " --runs 1 fails by rule " + f.violation.rule + ":\n";
+  // A header would move the line numbers and the start of the text the parser failed on.
+  if (f.parser) return scriptText(f.shortest);
+  std::string out = "# toneria-fuzz " + std::string(f.parser ? "--parser " : "") + "--seed " +
+                    std::to_string(f.seed) + (f.parser ? "" : " --events " + std::to_string(f.events)) +
+                    " --runs 1 fails by rule " + f.violation.rule + ":\n";
   out += commented(f.violation.detail);
   out += "# shortest of " + std::to_string(f.shortest.size()) + " steps, shrunk from " +
          std::to_string(f.originalSteps) + " in " + std::to_string(f.shrink.trials) + " trials" +

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "fuzz/parser_checks.h"
 #include "replay/replay_driver.h"
 #include "replay/script.h"
 
@@ -19,8 +20,15 @@ namespace {
 
 constexpr int kReported = 3;  // the child's exit code when it wrote a failure to the pipe
 
-CheckedRun checkInProcess(const std::string& scriptText, const RuleSet& ignored) {
+CheckedRun checkInProcess(const std::string& scriptText, const SandboxOptions& options) {
   CheckedRun run;
+  if (options.parserOnly) {
+    if (auto v = checkParser(scriptText); v && !options.ignored.contains(v->rule)) {
+      run.failed = true;
+      run.violation = *v;
+    }
+    return run;
+  }
   std::vector<ScriptCommand> script;
   try {
     script = parseScript(scriptText);
@@ -29,10 +37,10 @@ CheckedRun checkInProcess(const std::string& scriptText, const RuleSet& ignored)
     run.violation = {"script", e.what()};
     return run;
   }
-  ReplayOptions options;
-  options.keepPixels = false;
-  const ReplayResult result = runReplay(script, options);
-  if (auto f = checkReplay(script, result, ignored)) {
+  ReplayOptions replay;
+  replay.keepPixels = false;
+  const ReplayResult result = runReplay(script, replay);
+  if (auto f = checkReplay(script, result, options.ignored)) {
     run.failed = true;
     run.violation = f->violation;
     run.idleIndex = f->idleIndex;
@@ -51,10 +59,10 @@ void writeAll(int fd, const std::string& text) {
   }
 }
 
-[[noreturn]] void childMain(const std::string& scriptText, const RuleSet& ignored, int reportFd,
+[[noreturn]] void childMain(const std::string& scriptText, const SandboxOptions& options, int reportFd,
                             int stderrFd) {
   dup2(stderrFd, STDERR_FILENO);
-  const CheckedRun run = checkInProcess(scriptText, ignored);
+  const CheckedRun run = checkInProcess(scriptText, options);
   int code = 0;
   if (run.failed) {
     const long idle = run.idleIndex == kWholeRun ? -1 : static_cast<long>(run.idleIndex);
@@ -72,9 +80,9 @@ std::string tail(const std::string& text, std::size_t n) {
 }  // namespace
 
 CheckedRun runChecked(const std::string& scriptText, const SandboxOptions& options) {
-  if (!options.isolate) return checkInProcess(scriptText, options.ignored);
+  if (!options.isolate) return checkInProcess(scriptText, options);
   // The face is loaded once here, not once in every child.
-  sharedGlyphs();
+  if (!options.parserOnly) sharedGlyphs();
   int report[2], errors[2];
   if (pipe(report) != 0) return {true, {"sandbox", std::strerror(errno)}, kWholeRun};
   if (pipe(errors) != 0) {
@@ -86,7 +94,7 @@ CheckedRun runChecked(const std::string& scriptText, const SandboxOptions& optio
   if (pid == 0) {
     close(report[0]);
     close(errors[0]);
-    childMain(scriptText, options.ignored, report[1], errors[1]);
+    childMain(scriptText, options, report[1], errors[1]);
   }
   close(report[1]);
   close(errors[1]);

@@ -4,8 +4,10 @@
 // runs the same way.
 #include "fuzz/soak.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <vector>
@@ -76,7 +78,8 @@ class SoakDriver : public ScriptPlayer::Source {
       return program_.run();
     } catch (const ScriptAbort& abort) {
       ++report_.violationCount;
-      report_.violations.try_emplace("hang", abort.what);
+      // A program that stopped waiting for input, or a failure of the player's own work.
+      report_.violations.try_emplace("abort", abort.what);
       return 2;
     }
   }
@@ -202,13 +205,21 @@ SoakReport runSoak(const SoakOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   SoakDriver driver(options, report);
   std::FILE* transcript = nullptr;
+  auto transcriptError = [&](const char* what) {
+    return std::runtime_error(std::string(what) + " the transcript " + excerpt(options.transcriptPath, 200) +
+                              ": " + std::strerror(errno));
+  };
   if (!options.transcriptPath.empty()) {
     transcript = std::fopen(options.transcriptPath.c_str(), "w");
-    if (!transcript) throw std::runtime_error("cannot write " + options.transcriptPath);
+    if (!transcript) throw transcriptError("cannot open");
     driver.setTranscript(transcript);
   }
   report.exitCode = driver.run();
-  if (transcript) std::fclose(transcript);
+  // A transcript cut short by a full disk would replay as a different session.
+  if (transcript) {
+    const bool failed = std::ferror(transcript) != 0;
+    if (std::fclose(transcript) != 0 || failed) throw transcriptError("cannot write");
+  }
   report.inputs = options.inputs;
   report.checkpoints = driver.checkpoints();
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

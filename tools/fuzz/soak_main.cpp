@@ -3,8 +3,7 @@
 // ran clean and flat, 1 otherwise, 2 for bad usage. With --script, the heap at each idle of a script.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <exception>
 #include <string>
 
 #include "replay/script.h"
@@ -26,15 +25,8 @@ constexpr const char* kUsage =
     "  --script FILE         instead: replay FILE and print the heap in use at each of its idles\n";
 
 int measureScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "toneria-soak: cannot read %s\n", path.c_str());
-    return 2;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
   try {
-    const toneria::fuzz::SoakReport r = toneria::fuzz::runScriptMeasured(text.str());
+    const toneria::fuzz::SoakReport r = toneria::fuzz::runScriptMeasured(toneria::readScriptFile(path));
     for (std::size_t i = 0; i < r.heapAtIdle.size(); ++i) {
       const long change =
           i == 0 ? 0 : static_cast<long>(r.heapAtIdle[i]) - static_cast<long>(r.heapAtIdle[i - 1]);
@@ -43,7 +35,7 @@ int measureScript(const std::string& path) {
     std::printf("exit code %d, heap measured with %s\n", r.exitCode, r.heapMeter);
     return r.exitCode == 0 ? 0 : 1;
   } catch (const toneria::ScriptError& e) {
-    std::fprintf(stderr, "toneria-soak: %s: %s\n", path.c_str(), e.what());
+    std::fprintf(stderr, "toneria-soak: %s: %s\n", toneria::excerpt(path, 200).c_str(), e.what());
     return 2;
   }
 }
@@ -93,7 +85,13 @@ int main(int argc, char** argv) {
     }
   }
   if (!scriptPath.empty()) return measureScript(scriptPath);
-  const toneria::fuzz::SoakReport report = toneria::fuzz::runSoak(options);
+  toneria::fuzz::SoakReport report;
+  try {
+    report = toneria::fuzz::runSoak(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "toneria-soak: %s\n", e.what());
+    return 2;
+  }
   std::printf("toneria-soak --seed %llu --inputs %ld%s\n%s", static_cast<unsigned long long>(options.seed),
               options.inputs, options.faults ? "" : " --no-faults",
               toneria::fuzz::soakSummary(report).c_str());

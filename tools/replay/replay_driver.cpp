@@ -1,8 +1,11 @@
 #include "replay/replay_driver.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "app/program.h"
@@ -48,12 +51,17 @@ class Driver {
         source_(script),
         player_(window_, program_.input(), source_, hooks()) {
     if (!options.tracePath.empty()) {
-      trace_.open(options.tracePath);
-      if (!trace_) throw std::runtime_error("cannot write the trace file " + options.tracePath);
+      trace_.reset(std::fopen(options.tracePath.c_str(), "w"));
+      if (!trace_) throw std::runtime_error(traceError("cannot open"));
     }
   }
 
-  int run() { return program_.run(); }
+  int run() {
+    const int code = program_.run();
+    // A full disk may only show when the last buffered line goes out.
+    if (trace_ && std::fclose(trace_.release()) != 0) throw std::runtime_error(traceError("cannot write"));
+    return code;
+  }
   Program& program() { return program_; }
   std::uint64_t presents() const { return window_.presents(); }
 
@@ -66,7 +74,8 @@ class Driver {
       try {
         writePng(c.path, s.pixels(), s.width(), s.height());
       } catch (const std::exception& e) {
-        throw ScriptAbort{"line " + std::to_string(c.line) + ": " + e.what()};
+        throw ScriptAbort{"line " + std::to_string(c.line) + ": shot " + excerpt(c.path, 200) + ": " +
+                          e.what()};
       }
     };
     return h;
@@ -85,9 +94,25 @@ class Driver {
       const Surface& surface = program_.surface();
       s.pixels.assign(surface.pixels(), surface.pixels() + surface.width() * surface.height());
     }
-    if (trace_.is_open()) trace_ << s.traceLine << '\n' << std::flush;
-    result_.idles.push_back(std::move(s));
+    if (trace_) {
+      // Flushed line by line, so that a trace cut short by a failure still holds every idle before it.
+      if (std::fputs(s.traceLine.c_str(), trace_.get()) < 0 || std::fputc('\n', trace_.get()) == EOF ||
+          std::fflush(trace_.get()) != 0) {
+        throw ScriptAbort{traceError("cannot write")};
+      }
+    }
+    if (options_.keepIdles) result_.idles.push_back(std::move(s));
   }
+
+  std::string traceError(const char* what) const {
+    const int error = errno;
+    return std::string(what) + " the trace file " + excerpt(options_.tracePath, 200) +
+           (error ? std::string(": ") + std::strerror(error) : "");
+  }
+
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
 
   const ReplayOptions& options_;
   ReplayResult& result_;
@@ -95,7 +120,7 @@ class Driver {
   Program program_;
   ScriptSource source_;
   ScriptPlayer player_;
-  std::ofstream trace_;
+  std::unique_ptr<std::FILE, Closer> trace_;
 };
 
 }  // namespace
@@ -176,6 +201,9 @@ ReplayResult runReplay(const std::vector<ScriptCommand>& script, const ReplayOpt
   } catch (const ScriptAbort& e) {
     result.exitCode = 2;
     result.error = e.what;
+  } catch (const std::bad_alloc&) {
+    result.exitCode = 2;
+    result.error = "out of memory";
   } catch (const std::exception& e) {
     result.exitCode = 2;
     result.error = e.what();

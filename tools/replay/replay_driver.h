@@ -37,6 +37,7 @@ struct ReplayResult {
 struct ReplayOptions {
   std::string tracePath;   // empty: no trace file
   bool keepPixels = true;  // copy the surface into every idle snapshot
+  bool keepIdles = true;   // false: idle snapshots go to the trace only, so a long script needs no memory
 };
 
 // The Mincho face, found once per process and shared by every run.

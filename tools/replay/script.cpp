@@ -1,6 +1,10 @@
 #include "replay/script.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "platform/keys.h"
 
@@ -24,11 +28,29 @@ std::vector<std::string_view> words(std::string_view line) {
   throw ScriptError("line " + std::to_string(line) + ": " + what);
 }
 
-long number(std::string_view w, int line) {
-  long v = 0;
+// A whole number in [low, high]; anything else, a value past the type's range included, is an error
+// rather than a value wrapped into range.
+template <typename T>
+T number(std::string_view w, T low, T high, int line, const char* what) {
+  T v = 0;
   auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (ec != std::errc() || p != w.data() + w.size()) fail(line, "not a number: " + std::string(w));
+  if (ec == std::errc::invalid_argument || p != w.data() + w.size()) {
+    fail(line, std::string("not a number: ") + excerpt(w));
+  }
+  if (ec == std::errc::result_out_of_range || v < low || v > high) {
+    fail(line, std::string(what) + " out of range (" + std::to_string(low) + " to " + std::to_string(high) +
+                   "): " + excerpt(w));
+  }
   return v;
+}
+
+int coordinate(std::string_view w, int line) {
+  return static_cast<int>(number<long>(w, -kMaxCoordinate, kMaxCoordinate, line, "coordinate"));
+}
+
+std::uint64_t count(std::string_view w, int line, const char* what) {
+  // from_chars of an unsigned type reads "-1" as not a number; a signed read names it out of range.
+  return static_cast<std::uint64_t>(number<long long>(w, 1, static_cast<long long>(kMaxCount), line, what));
 }
 
 Event keyEvent(std::string_view name, int line) {
@@ -43,12 +65,36 @@ Event keyEvent(std::string_view name, int line) {
     case KeyMapping::Kind::None:
       break;
   }
-  fail(line, "unknown key: " + std::string(name));
+  fail(line, "unknown key: " + excerpt(name));
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
+std::string excerpt(std::string_view text, std::size_t max) {
+  const bool cut = text.size() > max;
+  std::string out = "'";
+  for (unsigned char c : text.substr(0, max)) {
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  out += '\'';
+  if (cut) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
 std::vector<ScriptCommand> parseScript(std::string_view text) {
+  if (text.size() > kMaxScriptBytes) {
+    throw ScriptError("the script has " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                      std::to_string(kMaxScriptBytes));
+  }
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   std::vector<ScriptCommand> out;
   int lineNo = 0;
   while (!text.empty()) {
@@ -56,6 +102,10 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
     std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    if (line.size() > kMaxLineBytes) {
+      fail(lineNo, "longer than the limit of " + std::to_string(kMaxLineBytes) + " bytes (" +
+                       std::to_string(line.size()) + ")");
+    }
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto w = words(line);
@@ -80,8 +130,8 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
     std::string_view cmd = w[0];
     if (cmd == "move" || cmd == "click" || cmd == "dblclick") {
       args(2);
-      int x = static_cast<int>(number(w[1], lineNo));
-      int y = static_cast<int>(number(w[2], lineNo));
+      int x = coordinate(w[1], lineNo);
+      int y = coordinate(w[2], lineNo);
       event({EventType::MouseMove, x, y});
       if (cmd == "move") continue;
       event({EventType::ButtonDown, x, y, 1});
@@ -114,16 +164,12 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
       command(ScriptCommand::Kind::Shot, 0, std::string(w[1]));
     } else if (cmd == "after") {
       args(1);
-      long n = number(w[1], lineNo);
-      if (n < 1) fail(lineNo, "after needs a count of at least 1");
-      command(ScriptCommand::Kind::After, static_cast<std::uint64_t>(n));
+      command(ScriptCommand::Kind::After, count(w[1], lineNo, "after count"));
     } else if (cmd == "fail") {
       if (w.size() == 2 && w[1] == "image") {
         command(ScriptCommand::Kind::FailImage);
       } else if (w.size() == 3 && w[1] == "checkpoint") {
-        long n = number(w[2], lineNo);
-        if (n < 1) fail(lineNo, "fail checkpoint needs a count of at least 1");
-        command(ScriptCommand::Kind::FailCheckpoint, static_cast<std::uint64_t>(n));
+        command(ScriptCommand::Kind::FailCheckpoint, count(w[2], lineNo, "fail checkpoint count"));
       } else {
         fail(lineNo, "fail takes 'image' or 'checkpoint N'");
       }
@@ -131,7 +177,7 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
       args(0);
       event({EventType::Close});
     } else {
-      fail(lineNo, "unknown command: " + std::string(cmd));
+      fail(lineNo, "unknown command: " + excerpt(cmd));
     }
   }
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -141,6 +187,33 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string readScriptFile(const std::string& path) {
+  auto failed = [](const char* what, int error) {
+    return ScriptError(what + (error ? std::string(": ") + std::strerror(error) : ""));
+  };
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw failed("cannot open the script", errno);
+  // Read in pieces up to one byte past the limit, so that a device without end (/dev/zero) or a huge
+  // file is refused after 4 MiB, not read into memory whole.
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const std::size_t n = std::fread(buf, 1, sizeof buf, file.get());
+    text.append(buf, n);
+    if (text.size() > kMaxScriptBytes) {
+      throw ScriptError("the script is larger than the limit of " + std::to_string(kMaxScriptBytes) +
+                        " bytes");
+    }
+    if (n < sizeof buf) break;
+  }
+  // A directory opens, but reading it fails with EISDIR.
+  if (std::ferror(file.get())) throw failed("cannot read the script", errno);
+  return text;
 }
 
 }  // namespace toneria

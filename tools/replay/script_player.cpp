@@ -1,14 +1,47 @@
 #include "replay/script_player.h"
 
+#include <new>
+
 #include "input/input_services.h"
 #include "platform/headless_window.h"
 
 namespace toneria {
+namespace {
+
+// What the owner's hooks record (a trace line, a screenshot) is no part of the program, so a failure
+// there ends the run with its message rather than passing for the program's own runtime error.
+template <typename Hook, typename... Args>
+void callHook(const Hook& hook, const Args&... args) {
+  if (!hook) return;
+  try {
+    hook(args...);
+  } catch (const std::bad_alloc&) {
+    throw ScriptAbort{"out of memory while playing the script"};
+  } catch (const std::exception& e) {
+    throw ScriptAbort{e.what()};
+  }
+}
+
+}  // namespace
 
 ScriptPlayer::ScriptPlayer(HeadlessWindow& window, const InputServices& input, Source& source, Hooks hooks)
     : window_(window), input_(input), source_(source), hooks_(std::move(hooks)) {
-  window_.setWaitHook([this] { atWait(); });
-  window_.setCheckpointHook([this](std::uint64_t n) { atCheckpoint(n); });
+  // The hooks run inside the program, whose error trap takes any std::exception as a runtime error of
+  // its own and starts again. A failure of the player itself must end the run instead.
+  window_.setWaitHook([this] {
+    try {
+      atWait();
+    } catch (const std::bad_alloc&) {
+      throw ScriptAbort{"out of memory while playing the script"};
+    }
+  });
+  window_.setCheckpointHook([this](std::uint64_t n) {
+    try {
+      atCheckpoint(n);
+    } catch (const std::bad_alloc&) {
+      throw ScriptAbort{"out of memory while playing the script"};
+    }
+  });
 }
 
 void ScriptPlayer::atCheckpoint(std::uint64_t n) {
@@ -25,7 +58,7 @@ void ScriptPlayer::atCheckpoint(std::uint64_t n) {
 }
 
 void ScriptPlayer::use(const ScriptCommand& c, bool honoured) {
-  if (hooks_.consumed) hooks_.consumed(c, honoured);
+  callHook(hooks_.consumed, c, honoured);
   source_.pop();
 }
 
@@ -44,10 +77,10 @@ void ScriptPlayer::atWait() {
         deliver(now);
         return;
       case ScriptCommand::Kind::Idle:
-        if (hooks_.idle) hooks_.idle();
+        callHook(hooks_.idle);
         break;
       case ScriptCommand::Kind::Shot:
-        if (hooks_.shot) hooks_.shot(*c);
+        callHook(hooks_.shot, *c);
         break;
       case ScriptCommand::Kind::FailImage:
       case ScriptCommand::Kind::FailCheckpoint:
@@ -77,7 +110,7 @@ void ScriptPlayer::deliver(std::uint64_t now) {
   }
   use(*c, true);
   window_.push(e);
-  if (hooks_.delivered) hooks_.delivered(e);
+  callHook(hooks_.delivered, e);
   if (failAfterNextDelivery_ != 0) {
     failAt_ = now + failAfterNextDelivery_;
     failAfterNextDelivery_ = 0;

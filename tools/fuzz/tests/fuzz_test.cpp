@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "fuzz/fuzzer.h"
+#include "fuzz/hostile_script.h"
 #include "fuzz/invariants.h"
+#include "fuzz/parser_checks.h"
+#include "fuzz/soak.h"
 #include "replay/replay_driver.h"
 #include "replay/script.h"
 
@@ -306,6 +309,109 @@ TEST(FailureScript, ReplaysAsItIsPrinted) {
   EXPECT_NE(text.find("# and more\n"), std::string::npos) << text;
   EXPECT_NE(text.find("key x\nidle  # <- hooks fails here\n"), std::string::npos) << text;
   EXPECT_EQ(parseScript(text).size(), 4u);
+}
+
+}  // namespace
+}  // namespace toneria::fuzz
+
+namespace toneria::fuzz {
+namespace {
+
+// The parser's rules shown parsers with one fault each: each must be caught by its rule, and the
+// real parser on the same texts passes.
+TEST(ParserChecks, CatchEachFaultyParser) {
+  struct Case {
+    const char* what;
+    ScriptParser parse;
+    std::string text;
+    const char* rule;
+  };
+  auto echoing = [](std::string_view text) -> std::vector<ScriptCommand> {
+    throw ScriptError("line 1: unknown command: " + std::string(text.substr(0, text.find(' '))));
+  };
+  auto wrapping = [](std::string_view text) {
+    std::vector<ScriptCommand> out = parseScript("click 1 1\n");
+    if (text.find("4294967876") != std::string_view::npos) out[0].event.x = static_cast<int>(4294967876LL);
+    return out;
+  };
+  auto markBlind = [](std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") throw ScriptError("line 1: unknown command");
+    return parseScript(text);
+  };
+  auto crBlind = [](std::string_view text) {
+    if (text.find('\r') != std::string_view::npos) throw ScriptError("line 1: unknown command");
+    return parseScript(text);
+  };
+  auto lostLine = [](std::string_view) -> std::vector<ScriptCommand> { throw ScriptError("line 3: bad"); };
+  auto outOfRange = [](std::string_view text) { return std::vector<ScriptCommand>{parseScript(text).at(9)}; };
+  auto expanding = [](std::string_view) { return parseScript("type " + std::string(100, 'a') + "\n"); };
+  const Case cases[] = {
+      {"echoes an escape sequence", echoing, "\x1b[2J\n", "parser-message"},
+      {"echoes a long word", echoing, std::string(300, 'A') + " 1\n", "parser-message"},
+      {"wraps a coordinate", wrapping, "click 4294967876 480\n", "parser-result"},
+      {"refuses a byte-order mark", markBlind, "idle\n", "parser-line-ends"},
+      {"refuses CRLF", crBlind, "idle\n", "parser-line-ends"},
+      {"names a line the text does not have", lostLine, "idle\nidle\n", "parser-message"},
+      {"throws std::out_of_range", outOfRange, "idle\n", "parser-exception"},
+      {"gives more commands than bytes", expanding, "idle\n", "parser-result"},
+  };
+  for (const Case& c : cases) {
+    const auto v = checkParser(c.text, c.parse);
+    EXPECT_EQ(v ? v->rule : "", c.rule) << c.what;
+    const auto real = checkParser(c.text);
+    EXPECT_FALSE(real) << c.what << ": " << real->rule << ": " << real->detail;
+  }
+}
+
+// A generator whose texts the parser all refused at the first word, or all accepted, would test
+// little: the texts must reach every kind of refusal and still be accepted often.
+TEST(HostileScripts, ReachEveryRefusalAndAreOftenAccepted) {
+  EXPECT_EQ(hostileScript(7), hostileScript(7));
+  EXPECT_NE(hostileScript(7), hostileScript(8));
+  int accepted = 0;
+  const char* const refusals[] = {"out of range",         "not a number",          "unknown command",
+                                  "unknown key",          "longer than the limit", "argument(s)",
+                                  "printable ASCII only", "after must be followed"};
+  std::vector<int> seen(std::size(refusals));
+  const int n = 2000;
+  for (std::uint64_t seed = 1; seed <= n; ++seed) {
+    try {
+      parseScript(hostileScript(seed));
+      ++accepted;
+    } catch (const ScriptError& e) {
+      for (std::size_t i = 0; i < std::size(refusals); ++i)
+        seen[i] += std::string(e.what()).find(refusals[i]) != std::string::npos;
+    }
+  }
+  EXPECT_GT(accepted, n / 5);
+  EXPECT_LT(accepted, n * 4 / 5);
+  for (std::size_t i = 0; i < std::size(refusals); ++i) EXPECT_GT(seen[i], 5) << refusals[i];
+}
+
+// A transcript cut short would replay as another session, passing for a reproduction of this one.
+TEST(SoakTranscript, ThatCannotBeWrittenIsAnError) {
+  for (const char* path : {"/dev/full", "/nonexistent-dir/t.replay"}) {
+    SoakOptions options;
+    options.inputs = 200;
+    options.transcriptPath = path;
+    EXPECT_THROW(runSoak(options), std::runtime_error) << path;
+  }
+}
+
+TEST(ParserFuzz, FixedSeedsPassAndAFailurePrintsItsExactText) {
+  FuzzOptions options;
+  options.parser = true;
+  options.seed = 100;
+  options.runs = 300;
+  const FuzzSummary summary = fuzz(options);
+  EXPECT_EQ(summary.runs, 300);
+  for (const FuzzFailure& f : summary.failures)
+    ADD_FAILURE() << f.violation.rule << ": " << f.violation.detail;
+
+  FuzzFailure f;
+  f.parser = true;
+  f.shortest = {{"\xEF\xBB\xBFidle\r\n"}, {"key \x1b\n"}};
+  EXPECT_EQ(failureScript(f), "\xEF\xBB\xBFidle\r\nkey \x1b\n");
 }
 
 }  // namespace
