@@ -1,5 +1,6 @@
 // The floors under every screen: filling the whole surface once, the window's own work for a present
-// (on the dummy video driver, no display needed), and drawing one line of text.
+// (on the dummy video driver, no display needed), and drawing one line of text; and what the glyphs
+// cost at start-up, checking and unpacking the stored atlas.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 #include "app/program.h"
 #include "platform/sdl/sdl_window.h"
 #include "replay/replay_driver.h"
+#include "resources/resources.h"
 #include "screen/cp932.h"
+#include "screen/glyph_atlas.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
 
@@ -78,6 +81,13 @@ void BM_DrawText(benchmark::State& state, std::string_view utf8, int scale) {
 BENCHMARK_CAPTURE(BM_DrawText, legendLine, "③に引張強度の計算結果を表示します", 1)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DrawText, strengthValue, " 74.24", 3)->Unit(benchmark::kMicrosecond);
+
+void BM_GlyphAtlasLoad(benchmark::State& state) {
+  const std::span<const std::uint8_t> stored = findResource(kGlyphAtlasName);
+  for (auto _ : state) benchmark::DoNotOptimize(GlyphAtlas::parse(stored));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(stored.size()));
+}
+BENCHMARK(BM_GlyphAtlasLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace toneria::bench

@@ -41,8 +41,10 @@ foreach(doc toneria-anchor.1 changelog)
   endif()
 endforeach()
 install(FILES ${toneria_doc_out}/toneria-anchor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# Named after the package, not after the CMake project, whose name Debian would not accept.
-install(FILES ${toneria_doc_out}/changelog.gz ${toneria_data}/copyright
+# Named after the package, not after the CMake project, whose name Debian would not accept. The
+# glyph atlas goes with its licence: the IPA Font License wants a Derived Program passed on with the
+# program that uses it.
+install(FILES ${toneria_doc_out}/changelog.gz ${toneria_data}/copyright ${CMAKE_SOURCE_DIR}/resources/glyphs.atlas
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/toneria-anchor)
 
 # A version bump without a matching release entry would ship metadata that names the old version.
@@ -77,13 +79,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TONERIA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Written out rather than left to dpkg-shlibdeps: the Mincho face is found through fontconfig at run
-# time, so no library scan would ever name it, and making the package should not need dpkg-dev.
-# The minimum versions are what dpkg-shlibdeps reports for the binary.
+# Written out rather than left to dpkg-shlibdeps, so that making the package does not need dpkg-dev.
+# The minimum versions are what dpkg-shlibdeps reports for the binary. No font, FreeType or
+# fontconfig: the glyphs are stored in the binary (those are build dependencies only).
 # libpng is named although the binary does not list it today: the platform layer links it, and only
 # the linker's --as-needed drops it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6 (>= 2.34), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.0.22), libx11-6, libxext6, libfreetype6 (>= 2.2.1), libfontconfig1 (>= 2.12.6), libpng16-16, fonts-ipafont-mincho")
+  "libc6 (>= 2.34), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.0.22), libx11-6, libxext6, libpng16-16")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

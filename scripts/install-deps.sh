@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox clang-format desktop-file-utils appstream
-  libxml2-utils python3 file lintian)
+  libxml2-utils python3 file lintian strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/program_texts.h"
 #include "app/restart_point.h"
 #include "input/formula_screen.h"
 #include "input/help_overlay.h"
@@ -11,7 +12,7 @@
 
 namespace toneria {
 
-Program::Program(Window& window, GlyphSource& glyphs)
+Program::Program(Window& window, const GlyphSource& glyphs)
     : window_(window),
       surface_(kSurfaceWidth, kSurfaceHeight, window.surfaceMemory()),
       input_(window, surface_, texts_),
@@ -21,6 +22,7 @@ Program::Program(Window& window, GlyphSource& glyphs)
 }
 
 void Program::startUp() {
+  convertProgramTexts(texts_);
   const int left = window_.outerLeft();
   const int top = window_.outerTop();
   window_.maximise();

@@ -19,7 +19,7 @@ inline constexpr const char* kCaptionUtf8 = "ﾄﾈﾘｱｱﾝｶｰ";
 
 class Program {
  public:
-  Program(Window& window, GlyphSource& glyphs);
+  Program(Window& window, const GlyphSource& glyphs);
   // Runs until the program ends; returns the exit code.
   int run();
 

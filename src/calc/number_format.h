@@ -17,6 +17,10 @@ using NumberText = ShortText<16>;
 // magnitude too long for 15 characters (none that the system shows) is cut off at the end.
 NumberText numberText(double x);
 
+// Every character numberText can give ("nan", "inf" and "?" only for what no screen shows): the glyph
+// atlas holds these at each scale a number is drawn at.
+inline constexpr std::string_view kNumberCharacters = " -.0123456789naif?";
+
 // Blanks in front of s, then the last W characters.
 template <std::size_t W>
 ShortText<W> rightAligned(std::string_view s) {

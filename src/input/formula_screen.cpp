@@ -7,8 +7,15 @@
 #include "screen/cp932.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
+#include "screen/text_inventory.h"
 
 namespace toneria {
+
+namespace {
+
+constexpr std::string_view kReturnText = "前画面に戻る";
+
+}  // namespace
 
 void showFormulaScreen(Context& ctx) {
   InputServices& in = ctx.input;
@@ -27,9 +34,13 @@ void showFormulaScreen(Context& ctx) {
   }
   s.releaseImage(ctx.state.imageHandle);
   s.drawBox(kFormulaReturnBox, kReturnBoxColour);
-  s.drawText(450, 20, 1, 1, kReturnBoxColour, ctx.texts("前画面に戻る"));
+  s.drawText(450, 20, 1, 1, kReturnBoxColour, ctx.texts(kReturnText));
   waitForKeyOrClick(ctx, &kFormulaReturnBox);  // any key leaves, as does the box
   leaveToMainScreen(ctx);
+}
+
+void listFormulaScreenTexts(TextInventory& inventory) {
+  inventory.drawn(kReturnText, 1, 1);
 }
 
 }  // namespace toneria

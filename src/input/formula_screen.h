@@ -7,4 +7,7 @@ namespace toneria {
 
 [[noreturn]] void showFormulaScreen(Context& ctx);
 
+class TextInventory;
+void listFormulaScreenTexts(TextInventory& inventory);
+
 }  // namespace toneria

@@ -1,6 +1,7 @@
 #include "input/help_overlay.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "input/input_services.h"
@@ -10,6 +11,7 @@
 #include "screen/cp932.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
+#include "screen/text_inventory.h"
 
 namespace toneria {
 namespace {
@@ -34,16 +36,24 @@ constexpr std::array<Rect, 10> kCovers{{
 struct Placed {
   std::string_view utf8;
   int x, y;
+  int sx = 1, sy = 1;
 };
 
 constexpr std::array<Placed, 6> kMarkers{{
-    // text, x,  y
-    {"①", 630, 280},
-    {"②", 300, 140},
-    {"③", 860, 170},
-    {"④", 870, 360},
-    {"⑤", 870, 560},
-    {"⑥", 440, 90},
+    // text, x,  y, sx, sy
+    {"①", 630, 280, 2, 2},
+    {"②", 300, 140, 2, 2},
+    {"③", 860, 170, 2, 2},
+    {"④", 870, 360, 2, 2},
+    {"⑤", 870, 560, 2, 2},
+    {"⑥", 440, 90, 2, 2},
+}};
+
+// Drawn before the return box, the legend after it.
+constexpr std::array<Placed, 2> kHeadings{{
+    // text, x, y
+    {"【使い方】", 80, 200},
+    {"前画面に戻る時はここをｸﾘｯｸしてください", 250, 40},
 }};
 
 constexpr std::array<Placed, 10> kLegend{{
@@ -60,6 +70,21 @@ constexpr std::array<Placed, 10> kLegend{{
     {"○　孔長の変更は下の黄色目盛上をクリック", 100, 560},
 }};
 
+// The about screen's two lines, y counted from the graph's top (Y0).
+constexpr std::array<Placed, 2> kAboutLines{{
+    // text, x, y, sx, sy
+    {"Ver1.0--2011年3月30日", 200, 250},
+    {"ソラノメ技研", 200, 350, 2, 1},
+}};
+
+void drawPlaced(Context& ctx, std::span<const Placed> texts, float dy = 0) {
+  for (const Placed& t : texts) ctx.surface.drawText(t.x, t.y + dy, t.sx, t.sy, ctx.texts(t.utf8));
+}
+
+void listPlaced(TextInventory& inventory, std::span<const Placed> texts) {
+  for (const Placed& t : texts) inventory.drawn(t.utf8, t.sx, t.sy);
+}
+
 }  // namespace
 
 void showHelpOverlay(Context& ctx) {
@@ -68,11 +93,10 @@ void showHelpOverlay(Context& ctx) {
   in.disableFunctionKeys();
   in.setScreen(ScreenName::Help);
   for (const Rect& r : kCovers) s.fillBox(r, kWhite);
-  for (const Placed& m : kMarkers) s.drawText(m.x, m.y, 2, 2, ctx.texts(m.utf8));
-  s.drawText(80, 200, 1, 1, ctx.texts("【使い方】"));
-  s.drawText(250, 40, 1, 1, ctx.texts("前画面に戻る時はここをｸﾘｯｸしてください"));
+  drawPlaced(ctx, kMarkers);
+  drawPlaced(ctx, kHeadings);
   s.drawBox(kHelpReturnBox, kReturnBoxColour);
-  for (const Placed& line : kLegend) s.drawText(line.x, line.y, 1, 1, ctx.texts(line.utf8));
+  drawPlaced(ctx, kLegend);
   if (waitForKeyOrClick(ctx, &kHelpReturnBox) == WaitOutcome::Key && ctx.state.lastKey.view()[0] == kKeyAbout)
     showAboutScreen(ctx);
   leaveToMainScreen(ctx);
@@ -84,13 +108,22 @@ void showAboutScreen(Context& ctx) {
   in.disableFunctionKeys();
   in.setScreen(ScreenName::About);
   s.clearWindow();
-  s.drawText(200, ctx.state.Y0 + 250, 1, 1, ctx.texts("Ver1.0--2011年3月30日"));
-  s.drawText(200, ctx.state.Y0 + 350, 2, 1, ctx.texts("ソラノメ技研"));
+  drawPlaced(ctx, kAboutLines, ctx.state.Y0);
   // Only key code 12, as it opened the screen, leaves it; there is no box to click.
   do {
     waitForKeyOrClick(ctx, nullptr);
   } while (ctx.state.lastKey.view()[0] != kKeyAbout);
   leaveToMainScreen(ctx);
+}
+
+void listHelpOverlayTexts(TextInventory& inventory) {
+  listPlaced(inventory, kMarkers);
+  listPlaced(inventory, kHeadings);
+  listPlaced(inventory, kLegend);
+}
+
+void listAboutScreenTexts(TextInventory& inventory) {
+  listPlaced(inventory, kAboutLines);
 }
 
 }  // namespace toneria

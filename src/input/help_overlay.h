@@ -8,4 +8,8 @@ namespace toneria {
 [[noreturn]] void showHelpOverlay(Context& ctx);
 [[noreturn]] void showAboutScreen(Context& ctx);
 
+class TextInventory;
+void listHelpOverlayTexts(TextInventory& inventory);
+void listAboutScreenTexts(TextInventory& inventory);
+
 }  // namespace toneria

@@ -5,7 +5,9 @@ namespace toneria {
 
 class Surface;
 class Cp932Texts;
+class TextInventory;
 
 void drawInterruptNotice(Surface& surface, Cp932Texts& texts);
+void listInterruptNoticeTexts(TextInventory& inventory);
 
 }  // namespace toneria

@@ -1,84 +1,123 @@
 #include "screen/cp932.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
+
+#include "screen/glyph_atlas.h"
 
 namespace toneria {
 
 namespace {
 
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
-    }
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+constexpr char32_t kHalfWidthFirst = 0xFF61;  // U+FF61..U+FF9F are the bytes 0xA1..0xDF
+constexpr char32_t kHalfWidthLast = 0xFF9F;
 
-  // False when the input holds a sequence that is invalid, incomplete or has no counterpart.
-  bool convert(std::string_view in, std::string& out) {
-    out.assign(in.size() * 3 + 4, '\0');
-    char* inPtr = const_cast<char*>(in.data());
-    std::size_t inLeft = in.size();
-    std::size_t done = 0;
-    while (true) {
-      char* outPtr = out.data() + done;
-      std::size_t outLeft = out.size() - done;
-      const std::size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-      done = out.size() - outLeft;
-      // Without //TRANSLIT or //IGNORE glibc stops with EILSEQ at a character it cannot map.
-      if (result != static_cast<std::size_t>(-1)) break;
-      if (errno != E2BIG) return false;
-      out.resize(out.size() * 2);
-    }
-    out.resize(done);
-    return true;
-  }
+std::string hex(char32_t codePoint) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(codePoint));
+  return buf;
+}
 
- private:
-  iconv_t cd_;
-};
+[[noreturn]] void malformed(const char* encoding) {
+  throw std::runtime_error(std::string("text is not valid ") + encoding);
+}
 
-std::string convertOrThrow(std::string_view in, const char* to, const char* from) {
-  Converter converter(to, from);
-  std::string out;
-  if (!converter.convert(in, out)) {
-    throw std::runtime_error(std::string("text cannot be converted from ") + from + " to " + to);
+// One code point from the front of utf8, removed; throws for anything but shortest-form UTF-8 of a
+// scalar value.
+char32_t takeCodePoint(std::string_view& utf8) {
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  int length = 0;
+  char32_t cp = 0;
+  if (lead < 0x80) {
+    length = 1, cp = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, cp = lead & 0x07;
+  } else {
+    malformed("UTF-8");
   }
-  return out;
+  if (utf8.size() < static_cast<std::size_t>(length)) malformed("UTF-8");
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(utf8[static_cast<std::size_t>(i)]);
+    if ((next & 0xC0) != 0x80) malformed("UTF-8");
+    cp = cp << 6 | (next & 0x3F);
+  }
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) malformed("UTF-8");
+  utf8.remove_prefix(static_cast<std::size_t>(length));
+  return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | cp >> 18);
+    out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 }  // namespace
 
 std::string utf8ToCp932(std::string_view utf8) {
-  return convertOrThrow(utf8, "CP932", "UTF-8");
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const char32_t cp = takeCodePoint(utf8);
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp >= kHalfWidthFirst && cp <= kHalfWidthLast) {
+      out += static_cast<char>(cp - kHalfWidthFirst + 0xA1);
+    } else if (const std::uint16_t code = GlyphAtlas::embedded().codeOf(cp); code != 0) {
+      out += static_cast<char>(code >> 8);
+      out += static_cast<char>(code & 0xFF);
+    } else {
+      throw std::runtime_error("text cannot be converted to CP932: " + hex(cp) +
+                               " is not among the characters stored with the program");
+    }
+  }
+  return out;
 }
 
 std::string cp932ToUtf8(std::string_view cp932) {
-  return convertOrThrow(cp932, "UTF-8", "CP932");
+  std::string out;
+  out.reserve(cp932.size() * 3 / 2);
+  for (std::size_t i = 0; i < cp932.size();) {
+    const auto lead = static_cast<unsigned char>(cp932[i]);
+    std::uint16_t code = lead;
+    if (isCp932LeadByte(lead)) {
+      if (i + 1 == cp932.size()) malformed("CP932");
+      code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(cp932[i + 1]));
+    }
+    const char32_t cp = cp932ToUnicode(code);
+    if (cp == 0 && code != 0) {
+      throw std::runtime_error(
+          "text cannot be converted from CP932: a code is not among the characters "
+          "stored with the program");
+    }
+    appendUtf8(out, cp);
+    i += code > 0xFF ? 2 : 1;
+  }
+  return out;
 }
 
 char32_t cp932ToUnicode(std::uint16_t code) {
-  char bytes[2];
-  std::string_view in;
-  if (code < 0x100) {
-    bytes[0] = static_cast<char>(code);
-    in = std::string_view(bytes, 1);
-  } else {
-    bytes[0] = static_cast<char>(code >> 8);
-    bytes[1] = static_cast<char>(code & 0xFF);
-    in = std::string_view(bytes, 2);
-  }
-  Converter converter("UTF-32LE", "CP932");
-  std::string out;
-  if (!converter.convert(in, out) || out.size() != 4) return 0;
-  const auto byte = [&](int i) { return static_cast<char32_t>(static_cast<unsigned char>(out[i])); };
-  return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+  if (code < 0x80) return code;
+  if (code >= 0xA1 && code <= 0xDF) return code - 0xA1 + kHalfWidthFirst;
+  if (code <= 0xFF) return 0;
+  return GlyphAtlas::embedded().codePointOf(code);
 }
 
 std::string_view Cp932Texts::operator()(std::string_view utf8Literal) {

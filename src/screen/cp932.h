@@ -1,6 +1,8 @@
-// Code page 932 (Shift-JIS as Windows has it) for the UI texts, through glibc's iconv. The texts live
-// in the source as UTF-8; Cp932Texts converts each literal once and hands out the stored bytes.
-// Which glyph draws a character is the glyph source's business.
+// Code page 932 (Shift-JIS as Windows has it) for the UI texts, without any conversion library:
+// ASCII and half-width katakana map by rule, and the double-byte characters the texts use come from
+// the table stored with the glyph atlas. The texts live in the source as UTF-8; Cp932Texts converts
+// each literal once and hands out the stored bytes. Which glyph draws a character is the glyph
+// source's business.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,8 @@
 
 namespace toneria {
 
-// Both throw std::runtime_error on input that has no counterpart in the other encoding.
+// Both throw std::runtime_error on input that is malformed or has no counterpart in the other
+// encoding among the characters stored with the program.
 std::string utf8ToCp932(std::string_view utf8);
 std::string cp932ToUtf8(std::string_view cp932);
 
@@ -29,6 +32,7 @@ constexpr bool isCp932LeadByte(unsigned char byte) {
 class Cp932Texts {
  public:
   std::string_view operator()(std::string_view utf8Literal);
+  std::size_t size() const { return texts_.size(); }
 
  private:
   struct Key {

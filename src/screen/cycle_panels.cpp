@@ -1,5 +1,6 @@
 #include "screen/cycle_panels.h"
 
+#include "calc/catalogue.h"
 #include "calc/number_format.h"
 #include "calc/short_text.h"
 #include "calc/strength.h"
@@ -8,6 +9,7 @@
 #include "screen/layout_table.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
+#include "screen/text_inventory.h"
 
 namespace toneria {
 
@@ -22,8 +24,12 @@ constexpr int kBondColour = kRed;
 constexpr int kBondValueColour = kRed;   // red like the bond line and the red legend lines
 constexpr int kConeValueColour = kBlue;  // blue like the blue legend lines
 
+constexpr int kValueScale = 3;  // the two strengths of the result panel
+
 // The bar lies along the top of the plot area, its slanted end at the left.
 constexpr float kBarX = kX0 + 2, kBarY = kY0 + 110;
+
+constexpr std::string_view kCursorUnit = "cm";
 
 // Between the plot frame's top and bottom rows, so that erasing a cursor leaves the frame alone.
 void drawCursor(Surface& surface, float x, int colour) {
@@ -61,6 +67,7 @@ constexpr LayoutItem kMaterialPanel[] = {
 };
 
 constexpr std::string_view kNoteOpen = "(有効長=";
+constexpr std::string_view kNoteClose = "mm)";
 constexpr std::string_view kBondLoadLabel = "付着強度=";
 constexpr std::string_view kConeLoadLabel = "円錐破壊=";
 
@@ -86,11 +93,13 @@ constexpr LayoutItem kAllowableLoads[] = {
 };
 // clang-format on
 
+constexpr std::string_view kLoadUnit = " KN";
+
 // "付着強度=" + " 30" + " KN", in CP932.
 using LoadText = ShortText<24>;
 LoadText loadText(Cp932Texts& texts, std::string_view label, std::string_view value) {
   LoadText out(texts(label));
-  out.append(value).append(" KN");
+  out.append(value).append(kLoadUnit);
   return out;
 }
 
@@ -117,7 +126,7 @@ void drawLengthCursor(Surface& surface, float L, float d, float cursorOffset, fl
   drawCursor(surface, x, kCursorColour);
 
   ShortText<8> label(rightAligned<3>(numberText(L / 10.0f).view()).view());
-  label.append("cm");
+  label.append(kCursorUnit);
   surface.drawText(x - 30, kY0 + 75, 1, 1, label.view());
 
   // The old bar ended left of the cursor that the last length change erased.
@@ -139,18 +148,18 @@ void drawMaterialPanel(Surface& surface, Cp932Texts& texts, std::string_view mat
   const ShortText<3> length = rightAligned<3>(numberText(L).view());
   const float effectiveLength = L - d;
   ShortText<24> note(texts(kNoteOpen));
-  note.append(numberText(effectiveLength).view()).append("mm)");
+  note.append(numberText(effectiveLength).view()).append(kNoteClose);
   const std::string_view slots[] = {materialName, diameter.view(), length.view(), note.view()};
   drawItems(surface, texts, kMaterialPanel, slots);
 }
 
 void drawBondValue(Surface& surface, std::string_view bondText) {
   surface.fillBox(750, 129, 930, 262, kWhite);
-  surface.drawText(750, kY0 + 10, 3, 3, kBondValueColour, bondText);
+  surface.drawText(750, kY0 + 10, kValueScale, kValueScale, kBondValueColour, bondText);
 }
 
 void drawConeValue(Surface& surface, std::string_view coneText) {
-  surface.drawText(750, kY0 + 85, 3, 3, kConeValueColour, coneText);
+  surface.drawText(750, kY0 + 85, kValueScale, kValueScale, kConeValueColour, coneText);
 }
 
 void plotConePoint(Surface& surface, float x, float y) {
@@ -170,6 +179,28 @@ void drawAllowableLoads(Surface& surface, Cp932Texts& texts, const SweepResults&
   };
   const std::string_view slots[] = {loads[0].view(), loads[1].view(), loads[2].view(), loads[3].view()};
   drawItems(surface, texts, kAllowableLoads, slots);
+}
+
+void listCyclePanelTexts(TextInventory& inventory) {
+  const auto numbers = [&](int sx, int sy) { inventory.drawn(kNumberCharacters, sx, sy); };
+  listTexts(kMaterialPanel, inventory, [&](int slot, int sx, int sy) {
+    if (slot == kNameSlot) {
+      for (const MaterialEntry& entry : kMaterials) inventory.drawn(entry.materialName, sx, sy);
+    } else {
+      numbers(sx, sy);
+    }
+    if (slot == kNoteSlot) {
+      inventory.drawn(kNoteOpen, sx, sy);
+      inventory.drawn(kNoteClose, sx, sy);
+    }
+  });
+  listTexts(kAllowableLoads, inventory, [&](int, int sx, int sy) {
+    for (std::string_view label : {kBondLoadLabel, kConeLoadLabel, kLoadUnit}) inventory.drawn(label, sx, sy);
+    numbers(sx, sy);
+  });
+  numbers(1, 1);  // the cursor label
+  inventory.drawn(kCursorUnit, 1, 1);
+  numbers(kValueScale, kValueScale);
 }
 
 }  // namespace toneria

@@ -9,6 +9,7 @@ namespace toneria {
 
 class Surface;
 class Cp932Texts;
+class TextInventory;
 struct SweepResults;
 
 // Wipes the inside of the plot frame, and what a bond line beyond 800 kN left just above it; the
@@ -38,5 +39,8 @@ void drawBondLine(Surface& surface, float endY);
 
 // The long-term and short-term loads into their boxes, with the red and blue legend lines.
 void drawAllowableLoads(Surface& surface, Cp932Texts& texts, const SweepResults& results);
+
+// Every text the panels can show: captions, labels, material names and numbers, at their scales.
+void listCyclePanelTexts(TextInventory& inventory);
 
 }  // namespace toneria

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screen/rect.h"
+#include "screen/text_inventory.h"
 
 namespace toneria {
 
@@ -58,5 +59,15 @@ constexpr LayoutItem box(const Rect& r, int colour) {
 // Draws the rows in order. Allocates only the first time a literal is converted.
 void drawItems(Surface& surface, Cp932Texts& texts, std::span<const LayoutItem> items,
                std::span<const std::string_view> slots = {});
+
+// The rows' fixed texts at their scales; for each slot row, slotTexts(slot, sx, sy) lists what that
+// slot can hold.
+template <typename SlotTexts>
+void listTexts(std::span<const LayoutItem> items, TextInventory& inventory, SlotTexts slotTexts) {
+  for (const LayoutItem& item : items) {
+    if (item.op == ItemOp::Text) inventory.drawn(item.utf8, item.sx, item.sy);
+    if (item.op == ItemOp::Slot) slotTexts(item.slot, item.sx, item.sy);
+  }
+}
 
 }  // namespace toneria

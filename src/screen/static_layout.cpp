@@ -9,6 +9,7 @@
 #include "screen/layout_table.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
+#include "screen/text_inventory.h"
 
 namespace toneria {
 
@@ -138,6 +139,17 @@ void drawMaterialLabel(Surface& surface, const MaterialEntry& entry, int colour)
 
 void drawAllMaterialLabels(Surface& surface, int colour) {
   for (const MaterialEntry& entry : kMaterials) drawMaterialLabel(surface, entry, colour);
+}
+
+void listStaticLayoutTexts(TextInventory& inventory) {
+  // The one slot is the Fc value.
+  const auto numbers = [&](int, int sx, int sy) { inventory.drawn(kNumberCharacters, sx, sy); };
+  listTexts(kUpperLayout, inventory, numbers);
+  listTexts(kGraphLayout, inventory, numbers);
+  for (const GridText* header : {&kCapsuleHeader, &kBoltHeader, &kBarHeader})
+    inventory.drawn(header->utf8, 1, 1);
+  for (const GridText& label : kCapsuleLabels) inventory.drawn(label.utf8, 1, 1);
+  for (const MaterialEntry& entry : kMaterials) inventory.drawn(entry.gridLabel, 1, 1);
 }
 
 }  // namespace toneria

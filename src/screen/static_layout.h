@@ -10,6 +10,7 @@ namespace toneria {
 
 class Surface;
 class Cp932Texts;
+class TextInventory;
 
 // The whole fixed screen in drawing order, with the Fc value and M16 highlighted.
 void drawStaticLayout(Surface& surface, Cp932Texts& texts, float Fc);
@@ -21,5 +22,8 @@ void drawFcValue(Surface& surface, float Fc);
 void drawMaterialLabel(Surface& surface, const MaterialEntry& entry, int colour);
 // All twenty, bolts then bars, in catalogue order.
 void drawAllMaterialLabels(Surface& surface, int colour);
+
+// Every text of the fixed screen, the grid's labels and the Fc value included.
+void listStaticLayoutTexts(TextInventory& inventory);
 
 }  // namespace toneria

@@ -43,7 +43,7 @@ class Surface {
   Surface& operator=(const Surface&) = delete;
 
   void setHost(SurfaceHost* host) { host_ = host; }
-  void setGlyphSource(GlyphSource* glyphs) { glyphs_ = glyphs; }
+  void setGlyphSource(const GlyphSource* glyphs) { glyphs_ = glyphs; }
 
   // Text in CP932 bytes; the first cell's top-left corner is at (x, y).
   void drawText(float x, float y, int sx, int sy, int colour, std::string_view cp932);
@@ -117,7 +117,7 @@ class Surface {
   std::vector<std::uint32_t> ownPixels_;
   std::span<std::uint32_t> pixels_;
   SurfaceHost* host_ = nullptr;
-  GlyphSource* glyphs_ = nullptr;
+  const GlyphSource* glyphs_ = nullptr;
   int background_ = 15;
   int foreground_ = 0;
   bool dirty_ = false;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # An idle calculator must cost nothing: after the first screen, 10 s without input use under 1 % of
-# one core. Also reports how long start-up takes until the main screen is on the window.
+# one core. Also reports how long start-up takes until the main screen is on the window, and the
+# resident memory then.
 # Usage: idle_cpu.sh TONERIA_ANCHOR TONERIA_REPLAY
 set -euo pipefail
 here=$(dirname "$0")
@@ -29,6 +30,7 @@ done
 echo "start-up to the first main screen: $(((shown - t0) / 1000000)) ms (including the polling)"
 
 sleep 1
+echo "resident memory of the main screen: $(awk '/^VmRSS/{print $2, $3}' "/proc/$APP_PID/status"), peak $(awk '/^VmHWM/{print $2, $3}' "/proc/$APP_PID/status")"
 ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
 hz=$(getconf CLK_TCK)
 before=$(ticks)

@@ -44,6 +44,7 @@ expected=(
   share/man/man1/toneria-anchor.1.gz
   share/doc/toneria-anchor/changelog.gz
   share/doc/toneria-anchor/copyright
+  share/doc/toneria-anchor/glyphs.atlas
 )
 
 # desktop_key FILE KEY: the value of an untranslated key of the [Desktop Entry] group.
@@ -135,6 +136,17 @@ check_tree() {
   if [ -f "$changelog" ]; then
     zcat "$changelog" 2>/dev/null | head -n1 | grep -q "^toneria-anchor ($version) " ||
       fail "$label: the newest changelog entry is not for version $version"
+  fi
+  # The glyphs are derived from IPAMincho, whose licence must travel with them.
+  local doc=$root/share/doc/toneria-anchor
+  if [ -f "$doc/copyright" ]; then
+    grep -q "^License: IPA-1" "$doc/copyright" && grep -q "IPA Font License Agreement v1.0" "$doc/copyright" &&
+      grep -q "Article 5 (Governing Law)" "$doc/copyright" ||
+      fail "$label: the copyright file lacks the whole IPA Font License Agreement v1.0"
+  fi
+  if [ -f "$doc/glyphs.atlas" ]; then
+    cmp -s "$doc/glyphs.atlas" "$here/../../resources/glyphs.atlas" ||
+      fail "$label: the installed glyphs.atlas is not the one built into the program"
   fi
 }
 

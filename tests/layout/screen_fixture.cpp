@@ -4,9 +4,8 @@
 
 namespace toneria::testing {
 
-GlyphSource& ScreenTest::glyphs() {
-  static const std::unique_ptr<GlyphSource> source = GlyphSource::load();
-  return *source;
+const GlyphSource& ScreenTest::glyphs() {
+  return GlyphAtlas::embedded();
 }
 
 ScreenTest::ScreenTest() {

@@ -1,4 +1,4 @@
-// A main screen for layout tests: a 1000 x 680 surface with the real Mincho glyphs, the state the
+// A main screen for layout tests: a 1000 x 680 surface with the program's stored glyphs, the state the
 // screen cycle reads, the cycle's steps in their order, and pixel queries by colour number.
 #pragma once
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "calc/strength.h"
 #include "screen/cp932.h"
 #include "screen/cycle_panels.h"
-#include "screen/glyph_source.h"
+#include "screen/glyph_atlas.h"
 #include "screen/rect.h"
 #include "screen/regions.h"
 #include "screen/static_layout.h"
@@ -49,7 +49,7 @@ class ScreenTest : public ::testing::Test {
   // Every pixel outside the excepted rectangles as it was in `before`; reports the first difference.
   ::testing::AssertionResult sameAs(const Pixels& before, std::initializer_list<Rect> except = {}) const;
 
-  static GlyphSource& glyphs();
+  static const GlyphSource& glyphs();
 
   Surface surface;
   Cp932Texts texts;

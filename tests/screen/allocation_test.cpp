@@ -19,7 +19,7 @@ void drawCycle(Surface& surface, Cp932Texts& texts, ImageHandle image) {
   surface.drawBox(90, 90, 530, 450, 0);
   surface.drawText(310, 110, 1, 1, 0, texts(" 20cm"));
   surface.drawText(600, 50, 2, 1, 2, texts("トネリアアンカーの引張強度"));
-  surface.drawText(600, 100, 2, 2, 4, texts("Pa1="));
+  surface.drawText(600, 100, 2, 2, 4, texts("M16"));
   surface.drawText(600, 200, 3, 3, 4, texts(" 74.24"));
   for (int x = 101; x <= 420; ++x) surface.plotPoint(static_cast<float>(x), 440.0f - x * 0.5f, 3);
   surface.drawLine(102, 230, 118, 246, 14);

@@ -84,9 +84,9 @@ TEST(Clipping, EveryPrimitivePastEveryEdge) {
          s.plotPoint(11 + dx, 4 + dy, 4);
        }},
       {"text past left and top",
-       [](Surface& s, float dx, float dy) { s.drawText(-6 + dx, -9 + dy, 1, 1, 0, "WM"); }},
+       [](Surface& s, float dx, float dy) { s.drawText(-6 + dx, -9 + dy, 1, 1, 0, "NM"); }},
       {"text past right and bottom",
-       [](Surface& s, float dx, float dy) { s.drawText(4 + dx, -2 + dy, 2, 2, 0, "\x81\xA1\x81\xA1"); }},
+       [](Surface& s, float dx, float dy) { s.drawText(4 + dx, -2 + dy, 2, 2, 0, "\x87\x40\x87\x41"); }},
       {"image past left and top", [](Surface& s, float dx, float dy) { s.showImage(0, -35 + dx, -25 + dy); }},
       {"image past right and bottom", [](Surface& s, float dx, float dy) { s.showImage(0, 5 + dx, 4 + dy); }},
       {"image past every edge", [](Surface& s, float dx, float dy) { s.showImage(0, -10 + dx, -3 + dy); }},
@@ -103,9 +103,9 @@ TEST(Clipping, DrawingWhollyOutsideChangesNothing) {
   surface.drawBox(-5, -5, 20, 20, 0);
   surface.drawLine(-3, -1, 30, -1, 0);
   surface.drawLine(12, -50, 12, 50, 0);
-  surface.drawText(-20, 0, 1, 1, 0, "AB");
-  surface.drawText(0, 9, 1, 1, 0, "AB");
-  surface.drawText(0, -20, 1, 1, 0, "AB");
+  surface.drawText(-20, 0, 1, 1, 0, "KN");
+  surface.drawText(0, 9, 1, 1, 0, "KN");
+  surface.drawText(0, -20, 1, 1, 0, "KN");
   surface.floodFill(-1, 3, 0, 4);
   surface.showImage(image, 12, 0);
   surface.showImage(image, 0, -690);

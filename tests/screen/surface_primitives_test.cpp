@@ -30,7 +30,7 @@ TEST(Colours, OutOfRangeColourThrowsFromEveryCallAndDrawsNothing) {
   Surface surface(20, 20);
   surface.setGlyphSource(&testing::sharedGlyphs());
   const std::function<void(int)> calls[] = {
-      [&](int c) { surface.drawText(0, 0, 1, 1, c, "A"); },
+      [&](int c) { surface.drawText(0, 0, 1, 1, c, "M"); },
       [&](int c) { surface.drawLine(0, 0, 10, 10, c); },
       [&](int c) { surface.drawLine(0, 0, 10, 10, c, LineStyle::Dotted); },
       [&](int c) { surface.drawBox(1, 1, 8, 8, c); },
@@ -209,8 +209,8 @@ TEST(Checkpoint, PassedBeforeEveryDrawingCall) {
   surface.setHost(&host);
   surface.takeDirty();
   const std::function<void()> calls[] = {
-      [&] { surface.drawText(0, 0, 1, 1, 0, "AB"); },
-      [&] { surface.drawText(0, 0, 1, 1, "AB"); },
+      [&] { surface.drawText(0, 0, 1, 1, 0, "KN"); },
+      [&] { surface.drawText(0, 0, 1, 1, "KN"); },
       [&] { surface.drawLine(0, 0, 9, 9, 0); },
       [&] { surface.drawLine(0, 0, 9, 9); },
       [&] { surface.drawBox(0, 0, 9, 9, 0); },

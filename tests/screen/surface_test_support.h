@@ -1,4 +1,4 @@
-// Small helpers shared by the screen tests: the one Mincho face for every text test, and ways to
+// Small helpers shared by the screen tests: the program's own glyphs for every text test, and ways to
 // look at a surface as data.
 #pragma once
 #include <cstdint>
@@ -6,16 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "screen/glyph_source.h"
+#include "screen/glyph_atlas.h"
 #include "screen/surface.h"
 
 namespace toneria::testing {
 
 using PixelSet = std::set<std::pair<int, int>>;
 
-inline GlyphSource& sharedGlyphs() {
-  static const std::unique_ptr<GlyphSource> glyphs = GlyphSource::load();
-  return *glyphs;
+inline const GlyphSource& sharedGlyphs() {
+  return GlyphAtlas::embedded();
 }
 
 inline std::vector<std::uint32_t> snapshot(const Surface& surface) {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "screen/cp932.h"
-#include "screen/glyph_source.h"
 #include "screen/png_writer.h"
 #include "screen/surface.h"
 #include "surface_test_support.h"
@@ -25,7 +25,27 @@ constexpr std::uint32_t kWhiteRgb = 0xFFFFFF;
 struct Scale {
   int sx, sy;
 };
-constexpr Scale kScales[] = {{1, 1}, {2, 1}, {2, 2}, {3, 3}, {4, 4}, {1, 3}};
+
+// Characters of each kind the program draws at each scale it draws them at, so the stored glyphs
+// hold all of them: ASCII, half-width katakana with a sound mark, kana, kanji, circled digits.
+struct Sample {
+  Scale scale;
+  const char* utf8;
+};
+constexpr Sample kSamples[] = {
+    {{1, 1}, "Mﾎﾞ強1①K"}, {{2, 1}, "トネリア強度"}, {{2, 2}, "M16×①中"}, {{3, 3}, " 74.24-"}};
+
+// The characters of utf8, one UTF-8 sequence each.
+std::vector<std::string> charactersOf(std::string_view utf8) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    out.emplace_back(utf8.substr(i, n));
+    i += n;
+  }
+  return out;
+}
 
 PixelSet inkOf(std::string_view utf8, Scale scale, int x, int y, int width = 200, int height = 100) {
   Surface surface(width, height);
@@ -34,58 +54,22 @@ PixelSet inkOf(std::string_view utf8, Scale scale, int x, int y, int width = 200
   return pixelsNot(surface, kWhiteRgb);
 }
 
-TEST(GlyphSource, FindsIpaMinchoThroughFontconfig) {
-  EXPECT_TRUE(isMinchoFamily(sharedGlyphs().family())) << sharedGlyphs().family();
-  EXPECT_TRUE(std::filesystem::exists(sharedGlyphs().fontFile()));
-}
-
-TEST(GlyphSource, RecognisesMinchoFamilies) {
-  for (const char* yes : {"IPAMincho", "IPA明朝", "ＭＳ 明朝", "IPAexMincho", "Noto Serif CJK JP Mincho"}) {
-    EXPECT_TRUE(isMinchoFamily(yes)) << yes;
-  }
-  for (const char* no : {"DejaVu Sans", "IPAGothic", "IPAゴシック", ""})
-    EXPECT_FALSE(isMinchoFamily(no)) << no;
-}
-
-// fontconfig answers a request for a missing family with a fallback face; that must not pass.
-TEST(GlyphSource, MachineWithoutMinchoGivesAClearError) {
-  const std::string dir = ::testing::TempDir() + "/no-mincho-fonts";
-  std::filesystem::create_directories(dir);
-  const std::string config = dir + "/fonts.conf";
-  {
-    std::FILE* file = std::fopen(config.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fprintf(
-        file,
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-        "<dir>/usr/share/fonts/truetype/dejavu</dir>\n<cachedir>%s/cache</cachedir>\n</fontconfig>\n",
-        dir.c_str());
-    std::fclose(file);
-  }
-  try {
-    GlyphSource::loadWithConfig(config);
-    FAIL() << "a source without Mincho was accepted";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("no Mincho font found"), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("fonts-ipafont-mincho"), std::string::npos) << error.what();
-  }
-  EXPECT_THROW(GlyphSource::fromFile(dir + "/missing.ttf"), std::runtime_error);
-}
-
 // Single-byte characters take one cell of 10*sx by 20*sy, double-byte ones two; nothing of a glyph
-// falls outside its cells, and each glyph is big enough to be the real one.
+// falls outside its cells, and each glyph that has ink is big enough to be the real one.
 TEST(Text, InkStaysInsideItsCellsAtEveryScale) {
-  const struct {
-    const char* utf8;
-    int cells;
-  } chars[] = {{"W", 1}, {"g", 1}, {"|", 1}, {"ﾎ", 1}, {"ﾞ", 1}, {"■", 2}, {"【", 2}, {"①", 2}, {"引", 2}};
-  for (const Scale scale : kScales) {
-    for (const auto& c : chars) {
-      SCOPED_TRACE(::testing::Message() << c.utf8 << " at " << scale.sx << "x" << scale.sy);
+  for (const Sample& sample : kSamples) {
+    const Scale scale = sample.scale;
+    for (const std::string& c : charactersOf(sample.utf8)) {
+      SCOPED_TRACE(::testing::Message() << c << " at " << scale.sx << "x" << scale.sy);
+      const int cells = static_cast<int>(utf8ToCp932(c).size());
       const int x = 30, y = 10;
-      const int cellRight = x + 10 * scale.sx * c.cells, cellBottom = y + 20 * scale.sy;
-      const PixelSet ink = inkOf(c.utf8, scale, x, y);
-      ASSERT_FALSE(ink.empty());
+      const int cellRight = x + 10 * scale.sx * cells, cellBottom = y + 20 * scale.sy;
+      const PixelSet ink = inkOf(c, scale, x, y);
+      if (c == " ") {
+        EXPECT_TRUE(ink.empty());
+        continue;
+      }
+      ASSERT_GT(ink.size(), static_cast<std::size_t>(scale.sx * scale.sy * 4));
       int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
       for (const auto& [px, py] : ink) {
         minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py),
@@ -97,32 +81,30 @@ TEST(Text, InkStaysInsideItsCellsAtEveryScale) {
       EXPECT_LT(maxY, cellBottom);
     }
   }
-  // The square box fills most of its two cells: the em really is the full-width cell.
-  const PixelSet box = inkOf("■", {2, 2}, 0, 0);
-  EXPECT_GT(box.size(), static_cast<std::size_t>(0.4 * 40 * 40));
 }
 
 // A text is its characters placed cell by cell: fixed pitch whatever the face's advances say.
 TEST(Text, CharactersSitOnTheCellGrid) {
-  for (const Scale scale : kScales) {
+  for (const Sample& sample : kSamples) {
+    const Scale scale = sample.scale;
     SCOPED_TRACE(::testing::Message() << scale.sx << "x" << scale.sy);
     const int cell = 10 * scale.sx;
     PixelSet expected;
     int x = 3;
-    for (const char* c : {"A", "ﾎ", "ﾞ", "明", "i", "①", "W"}) {
-      const PixelSet one = inkOf(c, scale, x, 5, 400, 100);
+    for (const std::string& c : charactersOf(sample.utf8)) {
+      const PixelSet one = inkOf(c, scale, x, 5, 600, 100);
       expected.insert(one.begin(), one.end());
-      x += cell * (utf8ToCp932(c).size() == 2 ? 2 : 1);
+      x += cell * static_cast<int>(utf8ToCp932(c).size());
     }
-    EXPECT_EQ(inkOf("Aﾎﾞ明i①W", scale, 3, 5, 400, 100), expected);
+    EXPECT_EQ(inkOf(sample.utf8, scale, 3, 5, 600, 100), expected);
   }
 }
 
 TEST(Text, RoundsItsPositionLikeEveryOtherCall) {
-  EXPECT_EQ(inkOf("AB", {1, 1}, 11, 7), [] {
+  EXPECT_EQ(inkOf("KN", {1, 1}, 11, 7), [] {
     Surface surface(200, 100);
     surface.setGlyphSource(&sharedGlyphs());
-    surface.drawText(10.5f, 6.6f, 1, 1, 0, "AB");
+    surface.drawText(10.5f, 6.6f, 1, 1, 0, "KN");
     return pixelsNot(surface, kWhiteRgb);
   }());
 }
@@ -130,8 +112,9 @@ TEST(Text, RoundsItsPositionLikeEveryOtherCall) {
 // Only glyph pixels are written: the background shows between them, and a second drawing of the
 // same text changes nothing.
 TEST(Text, TransparentAndIdempotent) {
-  const std::string text = utf8ToCp932("トネリア 74.24 ﾎﾞﾙﾄ");
-  for (const Scale scale : kScales) {
+  for (const Sample& sample : kSamples) {
+    const Scale scale = sample.scale;
+    const std::string text = utf8ToCp932(sample.utf8);
     SCOPED_TRACE(::testing::Message() << scale.sx << "x" << scale.sy);
     Surface plain(700, 100);
     plain.setGlyphSource(&sharedGlyphs());
@@ -159,25 +142,25 @@ TEST(Text, ForegroundColourAndFaultyCalls) {
   Surface surface(100, 40);
   surface.setGlyphSource(&sharedGlyphs());
   surface.setColours(15, 3, 0);
-  surface.drawText(0, 0, 1, 1, "X");
+  surface.drawText(0, 0, 1, 1, "M");
   EXPECT_FALSE(pixelsNot(surface, kWhiteRgb).empty());
   for (const auto& [x, y] : pixelsNot(surface, kWhiteRgb)) EXPECT_EQ(surface.pixel(x, y), colourRgb(3));
 
-  EXPECT_THROW(surface.drawText(0, 0, 0, 1, 0, "X"), std::out_of_range);
-  EXPECT_THROW(surface.drawText(0, 0, 1, 5, 0, "X"), std::out_of_range);
+  EXPECT_THROW(surface.drawText(0, 0, 0, 1, 0, "M"), std::out_of_range);
+  EXPECT_THROW(surface.drawText(0, 0, 1, 5, 0, "M"), std::out_of_range);
   Surface bare(10, 10);
-  EXPECT_THROW(bare.drawText(0, 0, 1, 1, 0, "X"), std::logic_error);
+  EXPECT_THROW(bare.drawText(0, 0, 1, 1, 0, "M"), std::logic_error);
 }
 
 // Bytes without a character (a cut-off lead byte, an unassigned code) leave their cell empty and
 // keep the cells after them in place.
 TEST(Text, BytesWithoutCharacterLeaveTheirCellEmpty) {
-  const PixelSet expected = inkOf("A", {1, 1}, 20, 0);
+  const PixelSet expected = inkOf("M", {1, 1}, 20, 0);
   Surface surface(200, 40);
   surface.setGlyphSource(&sharedGlyphs());
   surface.drawText(0, 0, 1, 1, 0,
                    "\xA0\x01"
-                   "A\x83");
+                   "M\x83");
   EXPECT_EQ(pixelsNot(surface, kWhiteRgb), expected);
 }
 
@@ -202,10 +185,10 @@ TEST(Text, SampleSheetWritesAndReadsBackAsPng) {
   Surface surface(1000, 300);
   surface.setGlyphSource(&sharedGlyphs());
   surface.drawText(10, 10, 2, 1, 0, utf8ToCp932("トネリアアンカーの引張強度"));
-  surface.drawText(10, 40, 1, 1, 2, utf8ToCp932("F1=【 ＨＥＬＰ 】 Pa1= 74.24kN ﾄﾈﾘｱｱﾝｶｰ"));
+  surface.drawText(10, 40, 1, 1, 2, utf8ToCp932("F1=【 ＨＥＬＰ 】 付着強度= 74 KN ﾎﾞﾙﾄ ｶﾌﾟｾﾙ"));
   surface.drawText(10, 70, 3, 3, 4, utf8ToCp932(" 74.24"));
-  surface.drawText(10, 140, 2, 2, 8, utf8ToCp932("ﾎﾞﾙﾄ ① ② ⑥ 前画面に戻る"));
-  surface.drawText(10, 190, 4, 4, 0, utf8ToCp932("M16 明朝"));
+  surface.drawText(10, 140, 2, 2, 8, utf8ToCp932("① ② ⑥ 中断しました"));
+  surface.drawText(10, 190, 2, 2, 0, utf8ToCp932("M16 × 130"));
   surface.drawBox(10, 10, 269, 29, 14);
   const std::string path = ::testing::TempDir() + "/screen-text-sample.png";
   writePng(path, surface.pixels(), surface.width(), surface.height());

@@ -13,12 +13,15 @@ printf '#include "state/app_state.h"\n'      >>"$tree/src/platform/window.h"    
 printf '#include <SDL.h>\n'                  >>"$tree/src/app/program.cpp"         # SDL outside its backend
 printf '#include "platform/sdl/sdl_window.h"\n' >>"$tree/src/input/context.h"      # a backend seen from above
 printf '#include "screen/surface.h"\n'       >>"$tree/src/calc/strength.h"         # calc knows nothing else
+printf '#include <ft2build.h>\n'             >>"$tree/src/screen/surface.cpp"      # a font library in the program
+printf '#include <iconv.h>\n'                >>"$tree/src/screen/cp932.cpp"        # iconv in the program
 
 if out=$(bash "$repo/scripts/check-layers.sh" "$tree" 2>&1); then
   echo "the check passed a tree with breaches"
   exit 1
 fi
-for expect in src/screen/surface.h src/platform/window.h src/app/program.cpp src/input/context.h src/calc/strength.h; do
+for expect in src/screen/surface.h src/platform/window.h src/app/program.cpp src/input/context.h src/calc/strength.h \
+  src/screen/surface.cpp src/screen/cp932.cpp; do
   grep -q "^$expect:" <<<"$out" || { echo "breach in $expect not reported:"; echo "$out"; exit 1; }
 done
 echo "layer check: ok"

@@ -81,7 +81,7 @@ std::string tail(const std::string& text, std::size_t n) {
 
 CheckedRun runChecked(const std::string& scriptText, const SandboxOptions& options) {
   if (!options.isolate) return checkInProcess(scriptText, options);
-  // The face is loaded once here, not once in every child.
+  // The glyph atlas is unpacked once here, not once in every child.
   if (!options.parserOnly) sharedGlyphs();
   int report[2], errors[2];
   if (pipe(report) != 0) return {true, {"sandbox", std::strerror(errno)}, kWholeRun};

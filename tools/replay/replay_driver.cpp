@@ -12,7 +12,7 @@
 #include "platform/headless_window.h"
 #include "replay/script_player.h"
 #include "screen/cp932.h"
-#include "screen/glyph_source.h"
+#include "screen/glyph_atlas.h"
 #include "screen/png_writer.h"
 
 namespace toneria {
@@ -47,7 +47,7 @@ class Driver {
   Driver(const std::vector<ScriptCommand>& script, const ReplayOptions& options, ReplayResult& result)
       : options_(options),
         result_(result),
-        program_(window_, sharedGlyphs()),
+        program_(window_, options.glyphs ? *options.glyphs : sharedGlyphs()),
         source_(script),
         player_(window_, program_.input(), source_, hooks()) {
     if (!options.tracePath.empty()) {
@@ -125,9 +125,8 @@ class Driver {
 
 }  // namespace
 
-GlyphSource& sharedGlyphs() {
-  static std::unique_ptr<GlyphSource> glyphs = GlyphSource::load();
-  return *glyphs;
+const GlyphSource& sharedGlyphs() {
+  return GlyphAtlas::embedded();
 }
 
 std::string traceLine(std::string_view screen, const AppState& s, std::uint64_t checkpoints) {

@@ -38,10 +38,11 @@ struct ReplayOptions {
   std::string tracePath;   // empty: no trace file
   bool keepPixels = true;  // copy the surface into every idle snapshot
   bool keepIdles = true;   // false: idle snapshots go to the trace only, so a long script needs no memory
+  const GlyphSource* glyphs = nullptr;  // null: the program's own, sharedGlyphs()
 };
 
-// The Mincho face, found once per process and shared by every run.
-GlyphSource& sharedGlyphs();
+// The program's glyphs, made ready once per process and shared by every run.
+const GlyphSource& sharedGlyphs();
 
 ReplayResult runReplay(const std::vector<ScriptCommand>& script, const ReplayOptions& options = {});
 ReplayResult runReplay(std::string_view scriptText, const ReplayOptions& options = {});

@@ -5,12 +5,13 @@
 
 #include "app/program.h"
 #include "platform/sdl/sdl_window.h"
-#include "screen/glyph_source.h"
+#include "screen/glyph_atlas.h"
 
 int main() {
-  std::unique_ptr<toneria::GlyphSource> glyphs;
+  // The glyphs are checked before any window opens: a damaged atlas would draw garbage.
+  const toneria::GlyphSource* glyphs = nullptr;
   try {
-    glyphs = toneria::GlyphSource::load();
+    glyphs = &toneria::GlyphAtlas::embedded();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "toneria-anchor: %s\n", e.what());
     return 1;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/frame_update.h"
+#include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace toneria {
@@ -88,6 +89,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
     // The X events themselves: typed characters by the keyboard layout, and the serial numbers that
     // tell an exposure already repainted from one that is not.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    catchQuitSignals();
   }
   w->pending_.reserve(256);
   return w;
@@ -293,6 +295,7 @@ std::size_t SdlWindow::takeEvents(Event* out, std::size_t max) {
   // Most intakes find nothing: a zero-timeout look at the X connection tells so for a fraction of
   // what SDL's pump costs. Whatever is there is still taken at this very intake.
   const bool sdlQueued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  if (x11_.display && takeQuitSignal()) pending_.push_back({EventType::Close});
   const bool xWaiting = !x11_.display || x11EventsWaiting(x11_.display);
   if (pending_.empty() && !sdlQueued && !xWaiting) return 0;
   if (xWaiting) SDL_PumpEvents();
@@ -313,10 +316,11 @@ std::size_t SdlWindow::takeEvents(Event* out, std::size_t max) {
 void SdlWindow::waitForEvent() {
   if (!pending_.empty()) return;
   if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
-  // On X11 the only source of events is the connection: sleeping on it spares SDL's wake-up
-  // machinery, which sends itself an X event for every wait that an event ends.
+  // On X11 the events come from the connection, or from SIGINT or SIGTERM. Sleeping on the
+  // connection spares SDL's wake-up machinery, which sends itself an X event for every wait that an
+  // event ends.
   if (x11_.display) {
-    x11WaitForEvents(x11_.display);
+    x11WaitForEvents(x11_.display, quitSignalFd());
     return;
   }
   // Blocks without taking the event off SDL's queue; the next intake takes it.

@@ -66,6 +66,7 @@ class SdlWindow : public Window {
   bool bufferLost_ = true;
   bool marginsPainted_ = false;
   bool needsRepaint_ = false;
+  bool signalled_ = false;       // a signal ended the last wait: the next intake pumps
   unsigned long putSerial_ = 0;  // X11: the request of the last put
   bool textFromKeys_ = false;
   ClickCounter clicks_;

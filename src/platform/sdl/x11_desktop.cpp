@@ -6,7 +6,6 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -75,11 +74,11 @@ bool x11EventsWaiting(Display* dpy) {
   return poll(&p, 1, 0) != 0;  // an error too: let SDL's pump find out what it is
 }
 
-void x11WaitForEvents(Display* dpy) {
+void x11WaitForEvents(Display* dpy, int alsoFd) {
   XFlush(dpy);
-  pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-  while (XEventsQueued(dpy, QueuedAlready) == 0 && poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
+  if (XEventsQueued(dpy, QueuedAlready) > 0) return;
+  pollfd p[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {alsoFd, POLLIN, 0}};
+  poll(p, alsoFd >= 0 ? 2 : 1, -1);  // interrupted by a signal: its handler has noted it
 }
 
 void x11PaintMarginsWhite(const X11Window& w, int surfaceWidth, int surfaceHeight) {

@@ -33,8 +33,9 @@ DoubleClickRule x11DoubleClickRule(_XDisplay* display);
 // True when an event is queued in Xlib or readable on the connection: SDL's event pump would find
 // something. Costs one zero-timeout poll, where a pump costs several system calls.
 bool x11EventsWaiting(_XDisplay* display);
-// Sends what is buffered, then sleeps until an event is queued or readable on the connection.
-void x11WaitForEvents(_XDisplay* display);
+// Sends what is buffered, then sleeps until an event is queued or readable on the connection, or
+// alsoFd is readable, or a signal arrives.
+void x11WaitForEvents(_XDisplay* display, int alsoFd);
 
 // White margins from the X server itself: the window's background becomes white and the area right
 // of and below the surface is cleared to it, once; later exposures of the margins are painted by the

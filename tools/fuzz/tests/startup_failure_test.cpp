@@ -1,5 +1,6 @@
-// The desktop binary on a machine that cannot run it: no Mincho font, no display. It must say what is
-// missing and how to get it, and end with a non-zero exit code instead of running unseen or hanging.
+// The desktop binary on a machine that cannot run it: no display (and, which it does not need, no
+// font). It must say what is missing and how to get it, and end with a non-zero exit code instead of
+// running unseen or hanging.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -27,7 +28,7 @@ struct Ended {
 
 // Runs the binary with the environment changed as given, for at most timeoutSeconds.
 Ended runBinary(const std::vector<std::string>& unset, const std::vector<std::string>& set,
-                double timeoutSeconds) {
+                double timeoutSeconds, const char* binary = TONERIA_ANCHOR_BINARY) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -53,8 +54,8 @@ Ended runBinary(const std::vector<std::string>& unset, const std::vector<std::st
     close(out[1]);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
-    char* argv[] = {const_cast<char*>(TONERIA_ANCHOR_BINARY), nullptr};
-    execve(TONERIA_ANCHOR_BINARY, argv, envp.data());
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    execve(binary, argv, envp.data());
     _exit(127);
   }
   close(out[1]);
@@ -94,8 +95,9 @@ class StartUpFailure : public testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(StartUpFailure, WithoutAMinchoFontNamesThePackage) {
-  // A configuration without a single font directory: fontconfig finds no face at all.
+// The glyphs are stored with the program: a machine without a single font gets as far as the
+// display, and no further only because there is none.
+TEST_F(StartUpFailure, WithoutAnyFontGetsAsFarAsTheDisplay) {
   const std::filesystem::path conf = dir_ / "fonts.conf";
   std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                          "<fontconfig><cachedir>"
@@ -105,7 +107,8 @@ TEST_F(StartUpFailure, WithoutAMinchoFontNamesThePackage) {
                 {"FONTCONFIG_FILE=" + conf.string(), "XDG_CACHE_HOME=" + (dir_ / "xdg").string()}, 30);
   ASSERT_FALSE(e.timedOut) << "still running after 30 s:\n" << e.output;
   EXPECT_NE(e.exitCode, 0) << e.output;
-  EXPECT_NE(e.output.find("fonts-ipafont-mincho"), std::string::npos) << e.output;
+  EXPECT_NE(e.output.find("no display"), std::string::npos) << e.output;
+  EXPECT_EQ(e.output.find("font"), std::string::npos) << e.output;
   EXPECT_EQ(e.output.find("Sanitizer"), std::string::npos) << e.output;
 }
 
@@ -116,6 +119,18 @@ TEST_F(StartUpFailure, WithoutADisplaySaysHowToGetOne) {
                            << e.output;
   EXPECT_NE(e.exitCode, 0) << e.output;
   EXPECT_NE(e.output.find("DISPLAY"), std::string::npos) << e.output;
+  EXPECT_EQ(e.output.find("Sanitizer"), std::string::npos) << e.output;
+}
+
+// Checked before the window opens: with a display or without, the message is about the atlas.
+TEST_F(StartUpFailure, DamagedGlyphAtlasIsRefusedBeforeAnyWindow) {
+  const Ended e = runBinary({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                            {"XDG_RUNTIME_DIR=" + dir_.string()}, 10, TONERIA_DAMAGED_ATLAS_BINARY);
+  ASSERT_FALSE(e.timedOut) << e.output;
+  EXPECT_EQ(e.exitCode, 1) << e.output;
+  EXPECT_NE(e.output.find("glyph atlas stored with the program is damaged (truncated"), std::string::npos)
+      << e.output;
+  EXPECT_EQ(e.output.find("DISPLAY"), std::string::npos) << e.output;
   EXPECT_EQ(e.output.find("Sanitizer"), std::string::npos) << e.output;
 }
 

@@ -1,4 +1,4 @@
-#include "screen/glyph_source.h"
+#include "font_glyphs.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "screen/cp932.h"
+#include "iconv_cp932.h"
 
-namespace toneria {
+namespace toneria::atlas {
 
 namespace {
 
@@ -101,10 +101,10 @@ struct ConfigDestroyer {
 };
 using ConfigPtr = std::unique_ptr<FcConfig, ConfigDestroyer>;
 
-std::unique_ptr<GlyphSource> loadFrom(ConfigPtr config) {
+std::unique_ptr<FontGlyphs> loadFrom(ConfigPtr config) {
   const FontChoice choice = findMincho(config.get());
   config.reset();
-  return GlyphSource::fromFile(choice.file, choice.index);
+  return FontGlyphs::fromFile(choice.file, choice.index);
 }
 
 }  // namespace
@@ -118,14 +118,14 @@ bool isMinchoFamily(const std::string& family) {
 
 // A configuration of our own, destroyed after the search, rather than fontconfig's process-wide one
 // (FcInit), which stays allocated until exit.
-std::unique_ptr<GlyphSource> GlyphSource::load() {
+std::unique_ptr<FontGlyphs> FontGlyphs::load() {
   ConfigPtr config(FcInitLoadConfigAndFonts());
   if (!config)
     throw std::runtime_error("fontconfig could not be initialised; " + std::string(kNoMinchoMessage));
   return loadFrom(std::move(config));
 }
 
-std::unique_ptr<GlyphSource> GlyphSource::loadWithConfig(const std::string& fontconfigFile) {
+std::unique_ptr<FontGlyphs> FontGlyphs::loadWithConfig(const std::string& fontconfigFile) {
   ConfigPtr config(FcConfigCreate());
   if (!config) throw std::runtime_error("fontconfig: out of memory");
   if (!FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(fontconfigFile.c_str()), FcTrue) ||
@@ -135,7 +135,7 @@ std::unique_ptr<GlyphSource> GlyphSource::loadWithConfig(const std::string& font
   return loadFrom(std::move(config));
 }
 
-std::unique_ptr<GlyphSource> GlyphSource::fromFile(const std::string& path, int faceIndex) {
+std::unique_ptr<FontGlyphs> FontGlyphs::fromFile(const std::string& path, int faceIndex) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType could not be initialised");
   FT_Face face = nullptr;
@@ -144,18 +144,18 @@ std::unique_ptr<GlyphSource> GlyphSource::fromFile(const std::string& path, int 
     throw std::runtime_error("cannot open font file " + path);
   }
   std::string family = face->family_name ? face->family_name : "";
-  return std::unique_ptr<GlyphSource>(new GlyphSource(library, face, path, family));
+  return std::unique_ptr<FontGlyphs>(new FontGlyphs(library, face, path, family));
 }
 
-GlyphSource::GlyphSource(FT_LibraryRec_* library, FT_FaceRec_* face, std::string file, std::string family)
+FontGlyphs::FontGlyphs(FT_LibraryRec_* library, FT_FaceRec_* face, std::string file, std::string family)
     : library_(library), face_(face), fontFile_(std::move(file)), family_(std::move(family)) {}
 
-GlyphSource::~GlyphSource() {
+FontGlyphs::~FontGlyphs() {
   FT_Done_Face(face_);
   FT_Done_FreeType(library_);
 }
 
-const Glyph& GlyphSource::glyph(std::uint16_t code, int sx, int sy) {
+const Glyph& FontGlyphs::glyph(std::uint16_t code, int sx, int sy) const {
   if (sx < 1 || sx > kMaxTextScale || sy < 1 || sy > kMaxTextScale) {
     throw std::out_of_range("text scale outside 1..4");
   }
@@ -164,9 +164,9 @@ const Glyph& GlyphSource::glyph(std::uint16_t code, int sx, int sy) {
   return cache_.emplace(key, rasterise(code, sx, sy)).first->second;
 }
 
-Glyph GlyphSource::rasterise(std::uint16_t code, int sx, int sy) {
+Glyph FontGlyphs::rasterise(std::uint16_t code, int sx, int sy) const {
   Glyph glyph;
-  const char32_t codePoint = cp932ToUnicode(code);
+  const char32_t codePoint = iconvCp932ToUnicode(code);
   if (codePoint == 0) return glyph;
   const FT_UInt index = FT_Get_Char_Index(face_, codePoint);
   if (index == 0) return glyph;
@@ -180,7 +180,7 @@ Glyph GlyphSource::rasterise(std::uint16_t code, int sx, int sy) {
   const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
   if ((!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) || bitmap.pitch < 0) return glyph;
 
-  const int cellWidth = kCellWidth * sx * (code > 0xFF ? 2 : 1);
+  const int cellWidth = glyphCellWidth(code, sx);
   const int cellHeight = kCellHeight * sy;
   const int baseline = static_cast<int>((FT_MulFix(face_->ascender, face_->size->metrics.y_scale) + 32) >> 6);
   const int left = slot->bitmap_left;
@@ -214,4 +214,4 @@ Glyph GlyphSource::rasterise(std::uint16_t code, int sx, int sy) {
   return glyph;
 }
 
-}  // namespace toneria
+}  // namespace toneria::atlas
