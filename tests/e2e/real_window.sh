@@ -43,6 +43,9 @@ step formula "key f2" key F2
 step from-formula "click 500 30" mousemove --window "$WID" 500 30 click 1
 step help2 "key f1" key F1
 step from-help "click 400 50" mousemove --window "$WID" 400 50 click 1
+# Typed characters come from the key events by the layout: a shifted one closes the help overlay too.
+step help3 "key f1" key F1
+step shifted-closes-help "key !" key shift+1
 
 # Uncovering the window repaints it from the surface: minimise and bring it back.
 xdotool windowminimize --sync "$WID"
