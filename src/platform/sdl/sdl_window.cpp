@@ -134,12 +134,14 @@ void SdlWindow::update(const FrameDamage* changed) {
     const FrameChanges boxes = changedBoxes(bufferLost_ ? nullptr : changed, w, h, 1);
     bufferLost_ = false;
     needsRepaint_ = false;
-    putSerial_ = x11NextRequest(x11_);
-    direct_->put(boxes.boxes.data(), boxes.count);
+    // The margins go first, in the same stream of requests as the first frame, so that the window
+    // never shows what was on the screen before it.
     if (!marginsPainted_) {
       x11PaintMarginsWhite(x11_, std::min(w, kSurfaceWidth), std::min(h, kSurfaceHeight));
       marginsPainted_ = true;
     }
+    putSerial_ = x11NextRequest(x11_);
+    direct_->put(boxes.boxes.data(), boxes.count);
     return;
   }
   SDL_Surface* s = SDL_GetWindowSurface(window_);
@@ -183,12 +185,12 @@ void SdlWindow::update(const FrameDamage* changed) {
   bufferLost_ = false;
   needsRepaint_ = false;
   if (n == 0) return;
-  putSerial_ = x11NextRequest(x11_);
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), n);
   if (x11_.display && !marginsPainted_) {
     x11PaintMarginsWhite(x11_, surfaceW, surfaceH);
     marginsPainted_ = true;
   }
+  putSerial_ = x11NextRequest(x11_);
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), n);
 }
 
 void SdlWindow::repaint() {
