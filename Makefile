@@ -1,9 +1,10 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test test-release test-asan bench bench-window format clean
+.PHONY: deps build run test test-release test-asan windows test-windows bench bench-window format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -24,7 +25,16 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE e2e
 
-test: test-release test-asan
+# The Windows program, cross-built with mingw-w64; its tests run under Wine.
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DTONERIA_WERROR=ON
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+	cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null
+
+test-windows: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+test: test-release test-asan test-windows
 	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
 
@@ -39,4 +49,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)

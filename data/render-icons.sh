@@ -10,3 +10,7 @@ for n in 48 128 256; do
   # A high density first, then down-sampling, gives smoother edges at 48 px than rendering at size.
   convert -background none -density 384 "scalable/$id.svg" -resize "${n}x${n}" -strip "PNG32:${n}x${n}/$id.png"
 done
+# The Windows program's icon, every size the shell asks for in one .ico that windres embeds; made from
+# the largest PNG, as the SVG is already rasterised there.
+mkdir -p windows
+convert "256x256/$id.png" -define icon:auto-resize=256,64,48,32,24,16 "windows/$id.ico"

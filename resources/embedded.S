@@ -15,4 +15,7 @@ toneria_glyphs_atlas:
     .incbin "glyphs.atlas"
 toneria_glyphs_atlas_end:
     .byte 0
+#ifdef __ELF__
+    /* No executable stack; PE files have no such note. */
     .section .note.GNU-stack,"",@progbits
+#endif

@@ -2,10 +2,11 @@
 # Installs the Debian packages the calculator needs to build, run and test, but only when one is missing,
 # so running it again costs nothing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev libpng-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox clang-format desktop-file-utils appstream
-  libxml2-utils python3 file lintian strace)
+  libxml2-utils python3 file lintian strace
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,8 @@
 #include "screen/png_writer.h"
 
-#include <png.h>
-
+#include <algorithm>
+#include <array>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,39 +13,79 @@ namespace toneria {
 
 namespace {
 
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
+
+// A stored deflate block holds at most this many bytes.
+constexpr std::size_t kStoredBlockMax = 65535;
+
+void putBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 24));
+  out.push_back(static_cast<std::uint8_t>(v >> 16));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data) {
+  putBig32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  putBig32(out, crc32(out.data() + typeAt, 4 + data.size()));
+}
+
+// The zlib stream of the rows, each led by filter type 0 (none), in stored blocks.
+std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw) {
+  std::vector<std::uint8_t> z;
+  z.reserve(raw.size() + raw.size() / kStoredBlockMax * 5 + 16);
+  z.push_back(0x78);  // deflate, 32 KiB window
+  z.push_back(0x01);  // no preset dictionary, fastest; 0x7801 is a multiple of 31
+  std::size_t at = 0;
+  do {
+    const std::size_t n = std::min(kStoredBlockMax, raw.size() - at);
+    const bool last = at + n == raw.size();
+    z.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00 (stored)
+    z.push_back(static_cast<std::uint8_t>(n));
+    z.push_back(static_cast<std::uint8_t>(n >> 8));
+    z.push_back(static_cast<std::uint8_t>(~n));
+    z.push_back(static_cast<std::uint8_t>(~n >> 8));
+    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+             raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+    at += n;
+  } while (at < raw.size());
+  putBig32(z, adler32(raw.data(), raw.size()));
+  return z;
+}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-[[noreturn]] void quietError(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
-}
-
-void quietWarning(png_structp, png_const_charp) {}
-
-// libpng reports errors by longjmp back to the setjmp below, so this function holds no object with a
-// destructor: the jump would skip it.
-bool writeImage(png_structp png, png_infop info, std::FILE* file, const std::uint32_t* pixels, int width,
-                int height, png_byte* row) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<png_byte>(src[x] >> 16);
-      row[3 * x + 1] = static_cast<png_byte>(src[x] >> 8);
-      row[3 * x + 2] = static_cast<png_byte>(src[x]);
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  return true;
-}
-
 }  // namespace
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+std::uint32_t adler32(const std::uint8_t* data, std::size_t size, std::uint32_t adler) {
+  constexpr std::uint32_t kMod = 65521;
+  std::uint32_t a = adler & 0xFFFF, b = adler >> 16;
+  for (std::size_t i = 0; i < size; ++i) {
+    a = (a + data[i]) % kMod;
+    b = (b + a) % kMod;
+  }
+  return b << 16 | a;
+}
 
 void writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
   if (width <= 0 || height <= 0) throw std::runtime_error("png: empty image");
@@ -55,17 +94,35 @@ void writePng(const std::string& path, const std::uint32_t* pixels, int width, i
     return std::runtime_error(std::string("png: ") + what +
                               (error ? std::string(": ") + std::strerror(error) : ""));
   };
+  const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * 3;
+  std::vector<std::uint8_t> raw(rowBytes * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = raw.data() + rowBytes * static_cast<std::size_t>(y);
+    const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    row[0] = 0;
+    for (int x = 0; x < width; ++x) {
+      row[1 + 3 * x] = static_cast<std::uint8_t>(src[x] >> 16);
+      row[2 + 3 * x] = static_cast<std::uint8_t>(src[x] >> 8);
+      row[3 + 3 * x] = static_cast<std::uint8_t>(src[x]);
+    }
+  }
+  std::vector<std::uint8_t> header;
+  putBig32(header, static_cast<std::uint32_t>(width));
+  putBig32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+
+  std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  putChunk(png, "IHDR", header);
+  putChunk(png, "IDAT", zlibStored(raw));
+  putChunk(png, "IEND", {});
+
+  errno = 0;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) throw failure("cannot open the file for writing");
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-
-  // The error is reported by the exception below; libpng's own handler would print it as well.
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
   errno = 0;
-  const bool written = info && writeImage(png, info, file.get(), pixels, width, height, row.data());
-  png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (!written || std::fflush(file.get()) != 0) throw failure("cannot write the file");
+  if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() || std::fflush(file.get()) != 0) {
+    throw failure("cannot write the file");
+  }
   // A full disk or a lost network file system may only show when the file is closed.
   if (std::fclose(file.release()) != 0) throw failure("cannot write the file");
 }

@@ -1,6 +1,8 @@
 // Writes a 0xRRGGBB pixel buffer as an 8-bit RGB PNG file, for screenshots from tools and tests.
-// The program itself writes no files.
+// The program itself writes no files. No library: the image data goes into stored (uncompressed)
+// deflate blocks, so the same few lines serve every platform the program is built for.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,5 +10,9 @@ namespace toneria {
 
 // Throws std::runtime_error saying why when the file cannot be written; the caller names the file.
 void writePng(const std::string& path, const std::uint32_t* pixels, int width, int height);
+
+// The checksums of the PNG and zlib formats, exposed for their tests.
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
+std::uint32_t adler32(const std::uint8_t* data, std::size_t size, std::uint32_t adler = 1);
 
 }  // namespace toneria

@@ -1,7 +1,6 @@
 // The four screens against their golden images in tests/golden. A mismatch writes the actual image and
 // a diff next to the build, and says how to record new goldens after a deliberate change.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,28 +9,12 @@
 
 #include "replay/replay_driver.h"
 #include "screen/png_writer.h"
+#include "support/png_reader.h"
 
 namespace toneria {
 namespace {
 
 const std::string kGoldenDir = std::string(TONERIA_SOURCE_DIR) + "/tests/golden/";
-
-// An 8-bit RGB(A) PNG as 0xRRGGBB pixels; empty when the file cannot be read.
-std::vector<std::uint32_t> readPng(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-  }
-  return out;
-}
 
 struct GoldenCase {
   const char* name;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "screen/cp932.h"
 #include "screen/png_writer.h"
 #include "screen/surface.h"
+#include "support/png_reader.h"
 #include "surface_test_support.h"
 
 namespace toneria {
@@ -164,22 +164,6 @@ TEST(Text, BytesWithoutCharacterLeaveTheirCellEmpty) {
   EXPECT_EQ(pixelsNot(surface, kWhiteRgb), expected);
 }
 
-bool readPng(const std::string& path, std::vector<std::uint32_t>& pixels, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  pixels.clear();
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    pixels.push_back(static_cast<std::uint32_t>(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-  }
-  return true;
-}
-
 // The sheet is also the picture to look at when the glyphs are in doubt: the test prints its path.
 TEST(Text, SampleSheetWritesAndReadsBackAsPng) {
   Surface surface(1000, 300);
@@ -193,9 +177,9 @@ TEST(Text, SampleSheetWritesAndReadsBackAsPng) {
   const std::string path = ::testing::TempDir() + "/screen-text-sample.png";
   writePng(path, surface.pixels(), surface.width(), surface.height());
   std::printf("sample text sheet: %s\n", path.c_str());
-  std::vector<std::uint32_t> back;
   int width = 0, height = 0;
-  ASSERT_TRUE(readPng(path, back, width, height));
+  const std::vector<std::uint32_t> back = readPng(path, width, height);
+  ASSERT_FALSE(back.empty());
   EXPECT_EQ(width, 1000);
   EXPECT_EQ(height, 300);
   EXPECT_EQ(back, snapshot(surface));

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 namespace toneria {
 // GCC pairs the free below with the inlined new of a caller and, not knowing that this file
@@ -23,9 +26,22 @@ void* allocate(std::size_t size) {
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = nullptr;
   const auto align = std::max(static_cast<std::size_t>(alignment), sizeof(void*));
+#ifdef _WIN32
+  // Windows has no posix_memalign, and what _aligned_malloc gives only _aligned_free may take back.
+  return _aligned_malloc(size == 0 ? 1 : size, align);
+#else
+  void* p = nullptr;
   return posix_memalign(&p, align, size == 0 ? 1 : size) == 0 ? p : nullptr;
+#endif
+}
+
+void freeAligned(void* p) {
+#ifdef _WIN32
+  _aligned_free(p);
+#else
+  std::free(p);
+#endif
 }
 
 void* allocateOrThrow(std::size_t size) {
@@ -48,6 +64,7 @@ std::uint64_t allocationCount() {
 
 using toneria::allocateAlignedOrThrow;
 using toneria::allocateOrThrow;
+using toneria::freeAligned;
 
 void* operator new(std::size_t size) {
   return allocateOrThrow(size);
@@ -93,20 +110,20 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
+  freeAligned(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
+  freeAligned(p);
 }

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The Windows calculator under Wine in a real X server, driven through XTEST: every step's client area
+# must show exactly what the Windows replay tool renders for the same inputs, and the program must end
+# with exit code 0 however it is closed.
+# Usage: wine_window.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set)
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/../lib.sh"
+: "${WINEPREFIX:?}" "${TONERIA_WINE_RUN:?}"
+export WINEPREFIX
+
+# The helpers of lib.sh start one program by its path: these two put Wine in front, keeping the pid
+# (exec all the way down), so the window is still found by the program's pid.
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$TONERIA_WINE_RUN" "$1" >"$E2E_OUT/anchor"
+printf '#!/bin/sh\nTONERIA_WINE_HEADLESS=1 exec "%s" "%s" "$@"\n' "$TONERIA_WINE_RUN" "$2" >"$E2E_OUT/replay"
+chmod +x "$E2E_OUT/anchor" "$E2E_OUT/replay"
+app=$E2E_OUT/anchor
+replay=$E2E_OUT/replay
+
+# Wine's desktop process belongs to the display of the first program that needs one: start from a
+# prefix with nothing running, and leave it so.
+wineserver -k 2>/dev/null || true
+wineserver -w
+start_display 96
+stop_wine() {
+  stop_display
+  wineserver -k 2>/dev/null || true
+}
+trap stop_wine EXIT
+
+start_app "$app"
+
+caption=$(xprop -id "$WID" _NET_WM_NAME | sed 's/.*= //')
+[ "$caption" = '"ﾄﾈﾘｱｱﾝｶｰ"' ] || { echo "caption is $caption"; exit 1; }
+state=$(xprop -id "$WID" _NET_WM_STATE)
+[[ "$state" == *MAXIMIZED_VERT* && "$state" == *MAXIMIZED_HORZ* ]] || { echo "not maximised: $state"; exit 1; }
+
+failed=0
+script=""
+step() {  # step NAME "REPLAY LINES" XDOTOOL-ARGS...
+  local name=$1 lines=$2
+  shift 2
+  [ $# -gt 0 ] && xdotool "$@"
+  script+=$'\n'"$lines"
+  sleep 0.2
+  expect_same "$name" "$script" "$replay" || failed=1
+}
+
+step start ""
+step fc-plus "click 880 105" mousemove --window "$WID" 880 105 click 1
+step m20 "click 580 480" mousemove --window "$WID" 580 480 click 1
+step right "key right" key Right
+step scale-250 "click 350 630" mousemove --window "$WID" 350 630 click 1
+step gap "click 580 339" mousemove --window "$WID" 580 339 click 1
+step up "key up" key Up
+# The second press of a double-click counts as no press: one step of Fc, not two.
+step double-click "dblclick 880 105" mousemove --window "$WID" 880 105 click --repeat 2 --delay 60 1
+# The Clear key is keypad 5 with Num Lock off (KP_Begin on X). xdotool's own Clear keysym is not on
+# the X keyboard: xdotool maps it to a spare key code for each call, which Wine sees only once.
+step clear-key "key clear" key KP_Begin
+step help "key f1" key F1
+step about "key ctrl+l" key ctrl+l
+step from-about "key ctrl+l" key ctrl+l
+step formula "key f2" key F2
+step from-formula "click 500 30" mousemove --window "$WID" 500 30 click 1
+step help2 "key f1" key F1
+step about2 "key shift+home" key shift+Home
+step from-about2 "key clear" key KP_Begin
+step help3 "key f1" key F1
+step from-help3 "click 400 50" mousemove --window "$WID" 400 50 click 1
+step typed "key a" key a
+
+# Idle, the program sleeps in the system's wait: no CPU time at all over two seconds.
+ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
+before=$(ticks)
+sleep 2
+used=$(($(ticks) - before))
+echo "idle for 2 s: $used clock ticks of CPU"
+[ "$used" -le 2 ] || { echo "idle for 2 s the program used $used clock ticks of CPU"; failed=1; }
+
+# Uncovering the window repaints it from the surface: minimise and bring it back.
+xdotool windowminimize --sync "$WID"
+sleep 0.3
+xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowmap --sync "$WID"
+step uncovered ""
+
+xdotool key ctrl+c
+sleep 0.2
+expect_same notice "$script"$'\n'"key ctrl+c" "$replay" || failed=1
+xdotool key a
+wait_exit 10
+[ "$APP_RC" = "0" ] || { echo "after Ctrl+C and a key the program ended with $APP_RC"; failed=1; }
+
+# Closing the window from the window manager ends the program with exit code 0.
+start_app "$app"
+xdotool key alt+F4
+wait_exit 10
+[ "$APP_RC" = "0" ] || { echo "closing the window ended the program with $APP_RC"; failed=1; }
+
+# Closing it while a long series of inputs is still being worked off ends it at once, too.
+start_app "$app"
+xdotool key --delay 1 --repeat 300 Up Down Right Left &
+keys=$!
+sleep 0.3
+xdotool key alt+F4
+wait_exit 5
+kill "$keys" 2>/dev/null || true
+wait "$keys" 2>/dev/null || true
+[ "$APP_RC" = "0" ] || { echo "closing the window during a series of inputs ended the program with $APP_RC"; failed=1; }
+
+exit $failed
