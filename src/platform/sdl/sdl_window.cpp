@@ -62,6 +62,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
   // The calculator reads plain key codes and never composes text, so it connects to no X input
   // method: one in Japanese mode would take the letters for a composition before SDL sees them.
   setenv("XMODIFIERS", "@im=none", 1);
+  // Nor does it compose: typed characters come straight from the keyboard layout, so Xlib's own
+  // input method, which SDL opens anyway, need not parse the locale's table of compose sequences,
+  // which took a fifth of start-up.
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
   startSdlVideo();
   // A window surface of shared-memory images on X11; an OpenGL texture would run on the CPU
   // anyway on displays without a GPU (Xvfb, VMs, remote desktops), with shader compilation and a
