@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox clang-format desktop-file-utils appstream
-  libxml2-utils python3 file lintian strace
+  libxml2-utils python3 file lintian strace xsettingsd
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 missing=()
 for p in "${packages[@]}"; do

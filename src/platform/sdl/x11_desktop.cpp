@@ -42,6 +42,16 @@ float x11Dpi() {
   return dpi;
 }
 
+namespace {
+
+bool propertyFailed = false;
+int notePropertyFailure(Display*, XErrorEvent*) {
+  propertyFailed = true;
+  return 0;
+}
+
+}  // namespace
+
 DoubleClickRule x11DoubleClickRule(Display* dpy) {
   DoubleClickRule rule;
   if (!dpy) return rule;
@@ -53,11 +63,17 @@ DoubleClickRule x11DoubleClickRule(Display* dpy) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  // A settings manager that went away between the two calls gives BadWindow, which SDL's error
-  // handler ignores; the property then reads as missing.
-  if (XGetWindowProperty(dpy, owner, settings, 0, 64 * 1024, False, settings, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && format == 8) {
+  // A settings manager that goes away between the two calls gives BadWindow, which would reach
+  // Xlib's default handler through SDL's, and that ends the program: caught here, the property
+  // reads as missing.
+  XSync(dpy, False);
+  propertyFailed = false;
+  auto* previous = XSetErrorHandler(notePropertyFailure);
+  const int status = XGetWindowProperty(dpy, owner, settings, 0, 64 * 1024, False, settings, &type, &format,
+                                        &count, &after, &data);
+  XSync(dpy, False);
+  XSetErrorHandler(previous);
+  if (status == Success && !propertyFailed && data && format == 8) {
     std::span<const std::uint8_t> bytes(data, count);
     if (auto t = xsettingsInteger(bytes, "Net/DoubleClickTime"); t && *t > 0 && *t <= 5000)
       rule.timeMs = static_cast<std::uint32_t>(*t);
