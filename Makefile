@@ -16,8 +16,11 @@ build: deps
 run: build
 	./$(BUILD)/toneria-anchor
 
+# The real windows run after the rest and two at a time: their steps wait for pixels within a time
+# limit, which a machine busy with every other test at once can miss.
 test-release: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE e2e
+	cd $(BUILD) && ctest --output-on-failure -j2 -L e2e
 	cd $(BUILD) && ctest -C soak -L soak --output-on-failure
 
 test-asan: deps
