@@ -5,7 +5,7 @@ WEB_BUILD ?= build-web
 WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run web test test-release test-asan test-web windows test-windows bench format clean
+.PHONY: deps build run web test test-release test-asan test-web windows test-windows bench bench-window format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,8 +22,11 @@ web: deps
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTONERIA_WERROR=ON
 	cmake --build $(WEB_BUILD) -j$(JOBS)
 
+# The real windows run after the rest and two at a time: their steps wait for pixels within a time
+# limit, which a machine busy with every other test at once can miss.
 test-release: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE e2e
+	cd $(BUILD) && ctest --output-on-failure -j2 -L e2e
 	cd $(BUILD) && ctest -C soak -L soak --output-on-failure
 
 test-asan: deps
@@ -52,6 +55,10 @@ test: test-release test-asan test-web test-windows
 
 bench: build
 	./$(BUILD)/toneria-bench
+
+# The real window next to bare SDL and bare Xlib+XShm programs, at 96 and 192 dpi under Xvfb.
+bench-window: build
+	bash bench/window/run.sh $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,6 +1,6 @@
-// The floors under every screen: filling the whole surface once, presenting it through SDL's software
-// renderer to a window of the dummy video driver (no display needed), and drawing one line of text;
-// and what the glyphs cost at start-up, checking and unpacking the stored atlas.
+// The floors under every screen: filling the whole surface once, the window's own work for a present
+// (on the dummy video driver, no display needed), and drawing one line of text; and what the glyphs
+// cost at start-up, checking and unpacking the stored atlas.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -33,9 +33,11 @@ void BM_SurfaceFill(benchmark::State& state) {
 }
 BENCHMARK(BM_SurfaceFill)->Unit(benchmark::kMicrosecond);
 
-// The argument is the window's integer scale: 1 as on a 96 dpi display, 2 as on a HiDPI one.
-void BM_Present(benchmark::State& state) {
-  // The dummy driver has no GPU, so the window falls back to the software renderer as under Xvfb.
+// What the real window does for a present, on the dummy video driver so that no display is needed:
+// write what the surface says changed into its window surface at the window's scale. The display
+// server's copy that follows is measured with the real window by `make bench-window`.
+// Arguments: the scale, and what changed: 1 one strength value, 2 the whole surface.
+void BM_PresentWindowSurface(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   std::unique_ptr<SdlWindow> window;
   try {
@@ -46,10 +48,23 @@ void BM_Present(benchmark::State& state) {
   }
   Surface surface;
   surface.fillBox(kGraph, 14);
-  for (auto _ : state) window->present(surface.pixels());
-  state.SetBytesProcessed(state.iterations() * kSurfaceBytes);
+  window->present(surface.pixels());
+  surface.takeDirty();
+  int colour = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(1) == 1) surface.fillBox(750, 130, 900, 190, colour);
+    if (state.range(1) == 2) surface.fillBox(0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1, colour);
+    colour ^= 15;
+    state.ResumeTiming();
+    window->presentChanged(surface.pixels(), FrameDamage{surface.dirtyFirst(), surface.dirtyLast()});
+    surface.takeDirty();
+  }
 }
-BENCHMARK(BM_Present)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWindowSurface)
+    ->ArgNames({"scale", "changed"})
+    ->ArgsProduct({{1, 2}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Text is drawn glyph run by glyph run, so its cost grows with the ink, not with the box it fills.
 void BM_DrawText(benchmark::State& state, std::string_view utf8, int scale) {

@@ -1,6 +1,7 @@
 // The real program's screens, headless, each timed from its input to the wait that follows it: the
 // two kinds of screen cycle, restart-to-idle, the help overlay, the formula screen and the intake of
-// a key that changes nothing. The present is a no-op here; BM_Present prices the real one.
+// a key that changes nothing. The present is a no-op here; BM_PresentWindowSurface prices the
+// window's part of a real one, `make bench-window` the whole way to the screen.
 #include <benchmark/benchmark.h>
 
 #include <array>

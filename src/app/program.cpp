@@ -13,7 +13,10 @@
 namespace toneria {
 
 Program::Program(Window& window, const GlyphSource& glyphs)
-    : window_(window), input_(window, surface_, texts_), context_{state_, surface_, input_, texts_} {
+    : window_(window),
+      surface_(kSurfaceWidth, kSurfaceHeight, window.surfaceMemory()),
+      input_(window, surface_, texts_),
+      context_{state_, surface_, input_, texts_} {
   surface_.setGlyphSource(&glyphs);
   surface_.setHost(&input_);
 }

@@ -190,7 +190,9 @@ void InputServices::resumeFromTrap() {
 }
 
 void InputServices::present() {
-  if (surface_.takeDirty()) window_.present(surface_.pixels());
+  if (!surface_.dirty()) return;
+  window_.presentChanged(surface_.pixels(), FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast()});
+  surface_.takeDirty();
 }
 
 void InputServices::idleWait() {

@@ -1,37 +1,35 @@
-// When a press is the second of a double-click, where the platform has no double-click setting of
-// the user's to follow (Windows has, and its backend uses it): a press within kDoubleClickMs of the
-// previous one and no more than kDoubleClickRadius surface pixels from it, in either direction, goes
-// on counting. The values are SDL's own defaults; the SDL backend sets them for SDL's counter, and
-// the web backend, whose page counts no clicks, counts with ClickCounter.
+// When a left-button press is the second press of a double-click: it follows a single press within
+// the desktop's double-click time and within a few pixels of it, as on the desktops this calculator
+// was made for. Every backend counts presses through this rule, so a quick click on a nearby target
+// (the next mark of the length scale) is a click of its own wherever the program runs.
 #pragma once
 #include <cstdint>
-#include <cstdlib>
 
 namespace toneria {
 
-inline constexpr std::uint32_t kDoubleClickMs = 500;
-inline constexpr int kDoubleClickRadius = 32;
+struct DoubleClickRule {
+  std::uint32_t timeMs = 400;  // GTK's and the freedesktop settings' default
+  int distancePx = 4;          // in x and in y, screen pixels; Windows' default box is 4 x 4
+};
 
 class ClickCounter {
  public:
-  // The press's click count: 1 for a lone press, 2 for the second of a double-click, and so on.
-  // timeMs is any millisecond clock that may wrap.
-  int press(int x, int y, std::uint32_t timeMs) {
-    const bool continues = count_ > 0 && timeMs - lastTime_ <= kDoubleClickMs &&
-                           std::abs(x - lastX_) <= kDoubleClickRadius &&
-                           std::abs(y - lastY_) <= kDoubleClickRadius;
-    count_ = continues && count_ < 255 ? count_ + 1 : (continues ? count_ : 1);
-    lastTime_ = timeMs;
-    lastX_ = x;
-    lastY_ = y;
-    return count_;
-  }
+  explicit ClickCounter(DoubleClickRule rule = {}) : rule_(rule) {}
+  // The press count of a press at (x, y) in screen pixels at timeMs (any clock that counts
+  // milliseconds upwards, wrapping allowed): 2 for the second press of a double-click, else 1. A
+  // third quick press starts over, so it counts as a press again.
+  int press(int x, int y, std::uint32_t timeMs);
+  // A press of another button, a pointer that left the window, or a lost focus: the next press is a
+  // single one whatever its time.
+  void forget() { previous_ = 0; }
+  const DoubleClickRule& rule() const { return rule_; }
 
  private:
-  int count_ = 0;
-  std::uint32_t lastTime_ = 0;
-  int lastX_ = 0;
-  int lastY_ = 0;
+  DoubleClickRule rule_;
+  int previous_ = 0;  // the count of the previous press, 0 when there is none to pair with
+  int x_ = 0;
+  int y_ = 0;
+  std::uint32_t time_ = 0;
 };
 
 }  // namespace toneria

@@ -43,6 +43,13 @@ inline constexpr int kKeyDelete    = 127;
 inline constexpr int kFunctionKeyF1 = 1;
 inline constexpr int kFunctionKeyF2 = 2;
 
+// Which pixels changed since the last present: for each of the kSurfaceHeight rows, the first and
+// last changed column; first > last for a row that did not change.
+struct FrameDamage {
+  const std::int16_t* first = nullptr;
+  const std::int16_t* last = nullptr;
+};
+
 struct Event {
   EventType type = EventType::MouseMove;
   int x = 0;
@@ -55,8 +62,17 @@ class Window {
  public:
   virtual ~Window() = default;
 
-  // pixels is a kSurfaceWidth x kSurfaceHeight array of 0xRRGGBB, row by row.
+  // pixels is a kSurfaceWidth x kSurfaceHeight array of 0xRRGGBB, row by row. It is the same array
+  // at every present and lives as long as the window, which may read it again to repaint.
   virtual void present(const std::uint32_t* pixels) = 0;
+  // The same, knowing which pixels changed since the last present; a backend that can update part of
+  // its window overrides it.
+  virtual void presentChanged(const std::uint32_t* pixels, const FrameDamage& /*changed*/) {
+    present(pixels);
+  }
+  // Memory for the kSurfaceWidth x kSurfaceHeight pixels that the window can show without copying
+  // them, alive as long as the window; null where it has none. Asked once, before the first present.
+  virtual std::uint32_t* surfaceMemory() { return nullptr; }
   // Moves up to max pending events into out, oldest first; returns how many.
   virtual std::size_t takeEvents(Event* out, std::size_t max) = 0;
   // Blocks until takeEvents would return at least one event.

@@ -39,9 +39,20 @@ std::uint32_t colourRgb(int colour) {
   return kColourTable[static_cast<std::size_t>(colour)];
 }
 
-Surface::Surface(int width, int height) : width_(width), height_(height) {
-  if (width <= 0 || height <= 0) throw std::invalid_argument("surface size must be positive");
-  pixels_.assign(static_cast<std::size_t>(width) * height, colourRgb(background_));
+Surface::Surface(int width, int height) : Surface(width, height, nullptr) {}
+
+Surface::Surface(int width, int height, std::uint32_t* storage) : width_(width), height_(height) {
+  if (width <= 0 || height <= 0 || width > 32767) throw std::invalid_argument("surface size out of range");
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  if (storage) {
+    pixels_ = std::span<std::uint32_t>(storage, count);
+  } else {
+    ownPixels_.resize(count);
+    pixels_ = ownPixels_;
+  }
+  std::fill(pixels_.begin(), pixels_.end(), colourRgb(background_));
+  dirtyFirst_.assign(static_cast<std::size_t>(height), static_cast<std::int16_t>(width));
+  dirtyLast_.assign(static_cast<std::size_t>(height), static_cast<std::int16_t>(-1));
   fillStack_.reserve(1024);
 }
 
@@ -61,6 +72,15 @@ void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
     std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
     std::fill(row + rect.x1, row + rect.x2 + 1, rgb);
   }
+  if (!rect.empty()) touch(rect.x1, rect.y1, rect.x2, rect.y2);
+}
+
+bool Surface::takeDirty() {
+  if (!dirty_) return false;
+  dirty_ = false;
+  std::fill(dirtyFirst_.begin(), dirtyFirst_.end(), static_cast<std::int16_t>(width_));
+  std::fill(dirtyLast_.begin(), dirtyLast_.end(), static_cast<std::int16_t>(-1));
+  return true;
 }
 
 void Surface::drawText(float x, float y, int sx, int sy, int colour, std::string_view cp932) {
@@ -104,6 +124,10 @@ void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cel
     std::uint32_t* origin = pixels_.data() + static_cast<std::size_t>(cellY) * width_ + cellX;
     for (const GlyphRun& run : glyph.runs) {
       std::fill_n(origin + static_cast<std::ptrdiff_t>(run.dy) * width_ + run.dx, run.length, rgb);
+    }
+    if (!glyph.runs.empty()) {
+      touch(static_cast<int>(cellX), static_cast<int>(cellY), static_cast<int>(cellX + cellWidth - 1),
+            static_cast<int>(cellY + cellHeight - 1));
     }
     return;
   }
@@ -150,6 +174,7 @@ void Surface::drawLine(float x1, float y1, float x2, float y2, int colour, LineS
     const std::int64_t px = xMajor ? major : minor;
     const std::int64_t py = xMajor ? minor : major;
     pixels_[static_cast<std::size_t>(py) * width_ + static_cast<std::size_t>(px)] = rgb;
+    touch(static_cast<int>(px), static_cast<int>(py), static_cast<int>(px), static_cast<int>(py));
   }
   dirty_ = true;
 }
@@ -215,6 +240,7 @@ void Surface::floodFill(float x, float y, int paint, int border) {
       marks[row + px] = generation;
       pixels[row + px] = paintRgb;
     }
+    touch(left, seed.y, right, seed.y);
     for (const int ny : {seed.y - 1, seed.y + 1}) {
       if (ny < 0 || ny >= height_) continue;
       const std::size_t nextRow = static_cast<std::size_t>(ny) * width_;
@@ -240,7 +266,7 @@ void Surface::plotPoint(float x, float y, int colour) {
 void Surface::clearWindow() {
   beginDrawing();
   std::fill(pixels_.begin(), pixels_.end(), colourRgb(background_));
-  dirty_ = true;
+  touch(0, 0, width_ - 1, height_ - 1);
 }
 
 void Surface::setColours(int background, int foreground, int text) {
@@ -314,6 +340,7 @@ void Surface::showImage(ImageHandle handle, float x, float y) {
     std::copy(src, src + (rect.x2 - rect.x1 + 1),
               pixels_.data() + static_cast<std::size_t>(py) * width_ + rect.x1);
   }
+  if (!rect.empty()) touch(rect.x1, rect.y1, rect.x2, rect.y2);
   dirty_ = true;
 }
 

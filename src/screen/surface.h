@@ -35,6 +35,9 @@ std::uint32_t colourRgb(int colour);  // 0..15 -> 0xRRGGBB; throws std::out_of_r
 class Surface {
  public:
   Surface(int width = 1000, int height = 680);
+  // Over pixels the caller owns, width x height of them, alive as long as the surface: the window's
+  // own shared memory, which it shows without a copy.
+  Surface(int width, int height, std::uint32_t* storage);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -70,12 +73,12 @@ class Surface {
   int height() const { return height_; }
   const std::uint32_t* pixels() const { return pixels_.data(); }
   std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-  // Set by every drawing call; the window presents only when something changed.
-  bool takeDirty() {
-    bool d = dirty_;
-    dirty_ = false;
-    return d;
-  }
+  // What was drawn since the last takeDirty: whether anything was, and for each row the first and
+  // last column touched (first > last where nothing was), so that the window presents only that.
+  bool dirty() const { return dirty_; }
+  const std::int16_t* dirtyFirst() const { return dirtyFirst_.data(); }
+  const std::int16_t* dirtyLast() const { return dirtyLast_.data(); }
+  bool takeDirty();
 
  private:
   static constexpr int kMaxImages = 8;
@@ -93,6 +96,16 @@ class Surface {
   }
   Rect clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const;
   void fillRect(const Rect& rect, std::uint32_t rgb);
+  // Notes a drawn rectangle, which lies on the surface, for the next present.
+  void touch(int x0, int y0, int x1, int y1) {
+    dirty_ = true;
+    for (int y = y0; y <= y1; ++y) {
+      auto& first = dirtyFirst_[static_cast<std::size_t>(y)];
+      auto& last = dirtyLast_[static_cast<std::size_t>(y)];
+      if (x0 < first) first = static_cast<std::int16_t>(x0);
+      if (x1 > last) last = static_cast<std::int16_t>(x1);
+    }
+  }
   void drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::int64_t cellWidth,
                  std::int64_t cellHeight, std::uint32_t rgb);
   ImageSlot& slotOf(ImageHandle handle);
@@ -101,12 +114,15 @@ class Surface {
 
   int width_;
   int height_;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> ownPixels_;
+  std::span<std::uint32_t> pixels_;
   SurfaceHost* host_ = nullptr;
   const GlyphSource* glyphs_ = nullptr;
   int background_ = 15;
   int foreground_ = 0;
   bool dirty_ = false;
+  std::vector<std::int16_t> dirtyFirst_;
+  std::vector<std::int16_t> dirtyLast_;
   // A pixel belongs to the running fill when its mark equals the fill's generation, so the mask is
   // cleared only when the generation counter wraps, not on every fill.
   std::vector<std::uint16_t> fillMarks_;

@@ -1,5 +1,4 @@
-// The double-click rule of the backends that count clicks themselves: within the time and the radius
-// of the previous press, the count goes on; otherwise a press starts again at 1.
+// The double-click rule every backend shares: only a quick press close to a single press pairs with it.
 #include "platform/double_click.h"
 
 #include <gtest/gtest.h>
@@ -8,31 +7,41 @@ namespace toneria {
 namespace {
 
 struct Press {
-  int x;
-  int y;
+  int x, y;
   std::uint32_t timeMs;
-  int clicks;
+  int expected;
 };
 
-void play(std::initializer_list<Press> presses, const char* what) {
-  ClickCounter counter;
+void expectCounts(ClickCounter& counter, std::initializer_list<Press> presses) {
   int i = 0;
   for (const Press& p : presses) {
-    EXPECT_EQ(counter.press(p.x, p.y, p.timeMs), p.clicks) << what << ", press " << i;
+    EXPECT_EQ(counter.press(p.x, p.y, p.timeMs), p.expected) << "press " << i << " at " << p.x << "," << p.y;
     ++i;
   }
 }
 
-TEST(DoubleClick, CountsPressesCloseInTimeAndPlace) {
-  play({{100, 100, 1000, 1}, {100, 100, 1200, 2}, {100, 100, 1400, 3}}, "three quick presses");
-  play({{100, 100, 1000, 1}, {100, 100, 1000 + kDoubleClickMs, 2}}, "at the time limit");
-  play({{100, 100, 1000, 1}, {100, 100, 1001 + kDoubleClickMs, 1}}, "just past the time limit");
-  play({{100, 100, 1000, 1}, {100 + kDoubleClickRadius, 100 - kDoubleClickRadius, 1100, 2}}, "at the radius");
-  play({{100, 100, 1000, 1}, {101 + kDoubleClickRadius, 100, 1100, 1}}, "just past the radius across");
-  play({{100, 100, 1000, 1}, {100, 99 - kDoubleClickRadius, 1100, 1}}, "just past the radius down");
-  // The time between presses counts, not the time since the first.
-  play({{0, 0, 0, 1}, {0, 0, 400, 2}, {0, 0, 800, 3}, {0, 0, 1400, 1}}, "a chain, then a pause");
-  play({{5, 5, 0xFFFFFF00u, 1}, {5, 5, 0x00000050u, 2}}, "across the clock's wrap");
+TEST(DoubleClick, PairsOnlyAQuickPressNearTheFirst) {
+  ClickCounter c(DoubleClickRule{400, 4});
+  expectCounts(c, {
+                      {200, 630, 1000, 1},
+                      {203, 626, 1300, 2},  // within 4 px and 400 ms
+                      {203, 626, 1350, 1},  // a third press starts over
+                      {203, 626, 1400, 2},
+                      {220, 630, 1500, 1},  // the next scale mark, 20 px on: a click of its own
+                      {225, 630, 1600, 1},  // 5 px from the last press
+                      {225, 630, 2001, 1},  // 401 ms after it
+                      {225, 630, 2401, 2},  // exactly at the limit still pairs
+                  });
+}
+
+TEST(DoubleClick, WrappingClockAndForgettingKeepPressesSingle) {
+  ClickCounter c(DoubleClickRule{500, 4});
+  expectCounts(c, {{10, 10, 0xFFFFFF00u, 1}, {10, 10, 0x00000010u, 2}});  // 272 ms across the wrap
+  c.press(10, 10, 5000);
+  c.forget();
+  EXPECT_EQ(c.press(10, 10, 5001), 1);
+  // A press earlier than the one before (another clock, a bad timestamp) never pairs.
+  EXPECT_EQ(c.press(10, 10, 4000), 1);
 }
 
 }  // namespace

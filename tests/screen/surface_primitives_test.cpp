@@ -254,5 +254,50 @@ TEST(Checkpoint, EachCallPassesExactlyOneAndMarksTheSurfaceDirty) {
   EXPECT_FALSE(surface.takeDirty());
 }
 
+// The window presents only what the surface reports as drawn, so a pixel changed outside the reported
+// rows and columns would stay wrong on the screen until something else covered it.
+TEST(Dirty, EveryChangedPixelLiesInTheReportedRowsAndColumns) {
+  Surface surface(120, 90);
+  surface.setGlyphSource(&testing::sharedGlyphs());
+  const ImageHandle image = surface.createImage();
+  surface.loadImage(image, "FORMULA");
+  const std::function<void(int)> calls[] = {
+      [&](int c) { surface.drawText(-7, 30, 2, 1, c, "A\x82\xa0Z"); },
+      [&](int c) { surface.drawText(100, 80, 3, 3, c, "88"); },
+      [&](int c) { surface.drawLine(-20, 5, 150, 60, c, LineStyle::Dotted); },
+      [&](int c) { surface.drawLine(60, 100, 61, -40, c); },
+      [&](int c) { surface.drawBox(110, 85, 10, 3, c); },
+      [&](int c) { surface.fillBox(30, 40, 35, 200, c); },
+      [&](int c) { surface.plotPoint(119, 0, c); },
+      [&](int c) { surface.floodFill(50, 20, c, c == 4 ? 2 : 4); },
+      [&](int) { surface.showImage(image, -900, -500); },
+      [&](int c) {
+        surface.setColours(c, 0, 0);
+        surface.clearWindow();
+      },
+  };
+  int colour = 1;
+  for (const auto& call : calls) {
+    surface.takeDirty();
+    const auto before = snapshot(surface);
+    call(colour);
+    colour = colour % 14 + 1;
+    int outside = 0;
+    const auto after = snapshot(surface);
+    for (int y = 0; y < surface.height(); ++y) {
+      for (int x = 0; x < surface.width(); ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * surface.width() + x;
+        if (after[i] == before[i]) continue;
+        if (x < surface.dirtyFirst()[y] || x > surface.dirtyLast()[y]) ++outside;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "call " << (&call - calls);
+    EXPECT_TRUE(surface.dirty());
+  }
+  surface.takeDirty();
+  EXPECT_FALSE(surface.dirty());
+  for (int y = 0; y < surface.height(); ++y) EXPECT_GT(surface.dirtyFirst()[y], surface.dirtyLast()[y]);
+}
+
 }  // namespace
 }  // namespace toneria

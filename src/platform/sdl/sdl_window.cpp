@@ -3,44 +3,35 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
-#include "platform/double_click.h"
+#include "platform/frame_update.h"
+#include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_keys.h"
-#include "platform/sdl/x11_dpi.h"
 
 namespace toneria {
 namespace {
 
-int scaleFromDpi() {
+// 96 dpi is the density the layout was drawn for; the scale is the largest whole multiple of it that
+// the density asks for and the usable area (the desktop less its panels) still holds.
+int fittedScale() {
   float dpi = 0;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && std::string_view(driver) == "x11") dpi = x11DisplayDpi();
+  if (driver && std::string_view(driver) == "x11") dpi = x11Dpi();
   float ddpi = 0, hdpi = 0, vdpi = 0;
   if (dpi <= 0 && SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0) dpi = hdpi;
-  if (dpi <= 0) return 1;
-  // 96 dpi is the density the layout was drawn for.
-  return std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4);
-}
-
-std::string noDisplayMessage() {
-  std::string m = "toneria-anchor: cannot open a window (";
-  m += SDL_GetError();
-  m += ")";
-  if (const char* display = std::getenv("DISPLAY")) {
-    m += "\nDISPLAY is set to \"";
-    m += display;
-    m += "\" but no X server answers there: start the desktop session or correct DISPLAY.";
-  } else if (std::getenv("WAYLAND_DISPLAY")) {
-    m += "\nWAYLAND_DISPLAY is set but the compositor does not answer; or set DISPLAY for XWayland.";
+  int scale = dpi > 0 ? std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4) : 1;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (scale > 1 && (kSurfaceWidth * scale > usable.w || kSurfaceHeight * scale > usable.h)) --scale;
   }
-  return m;
+  return scale;
 }
 
-// Half-width katakana typed with the input method off arrive as UTF-8; the program's key codes are
+// Half-width katakana typed through SDL's text events arrive as UTF-8; the program's key codes are
 // their single CP932 bytes.
 int typedCodeOf(const char* text, std::size_t& i) {
   auto b = static_cast<unsigned char>(text[i]);
@@ -60,84 +51,177 @@ int typedCodeOf(const char* text, std::size_t& i) {
   return -1;
 }
 
+// Frame buffers whose pixels are 0x??RRGGBB in 32 bits, as the surface's, take the surface row by row.
+bool takesSurfaceRows(const SDL_Surface* s) {
+  return s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
-  // Without a desktop to show the window on, SDL would fall back to drivers that draw nowhere
-  // visible (or hang waiting for a console), so refuse early and say what to set.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-    throw StartupError(
-        "toneria-anchor: no display: run the calculator inside a desktop session, or set DISPLAY (for "
-        "example DISPLAY=:0), or start a virtual one with xvfb-run (Debian package xvfb).");
-  }
-  // A desktop window or nothing: SDL's console and off-screen drivers would run the calculator
-  // where nobody can see it.
-  if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The calculator reads plain key codes and never composes text, so it connects to no X input
+  // method: one in Japanese mode would take the letters for a composition before SDL sees them.
+  setenv("XMODIFIERS", "@im=none", 1);
+  // Nor does it compose: typed characters come straight from the keyboard layout, so Xlib's own
+  // input method, which SDL opens anyway, need not parse the locale's table of compose sequences,
+  // which took a fifth of start-up.
+  setenv("XCOMPOSEFILE", "/dev/null", 1);
+  startSdlVideo();
+  // A window surface of shared-memory images on X11; an OpenGL texture would run on the CPU
+  // anyway on displays without a GPU (Xvfb, VMs, remote desktops), with shader compilation and a
+  // dozen threads, for nothing the calculator needs.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw StartupError(noDisplayMessage());
+  // The X server holds the pointer for the window from a press to its release by itself; SDL's own
+  // capture adds a grab and two round trips to every click.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   std::unique_ptr<SdlWindow> w(new SdlWindow());
-  w->scale_ = options.scale > 0 ? options.scale : scaleFromDpi();
-  // SDL counts the clicks itself; these make it count them by the rule every backend shares. Its
-  // radius is in window pixels, the rule's in surface pixels.
-  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(kDoubleClickMs).c_str());
-  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, std::to_string(kDoubleClickRadius * w->scale_).c_str());
+  w->scale_ = options.scale > 0 ? std::min(options.scale, 4) : fittedScale();
   // The desktop window this calculator was made for is 1016 x 700 outside; its client area holds the
   // 1000 x 680 surface. Asking for the client size keeps the surface whole whatever the decorations.
   const int cw = kSurfaceWidth * w->scale_;
   const int ch = kSurfaceHeight * w->scale_;
   w->window_ = SDL_CreateWindow(options.captionUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 cw, ch, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (!w->window_) throw StartupError(noDisplayMessage());
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->renderer_) {
-    throw StartupError(std::string("toneria-anchor: no usable renderer (") + SDL_GetError() +
-                       "); install the SDL2 library (Debian package libsdl2-2.0-0) and a working X server.");
+  if (!w->window_)
+    throw StartupError(std::string("toneria-anchor: cannot create the window (") + SDL_GetError() + ").");
+  SDL_SetWindowMinimumSize(w->window_, cw, ch);
+  w->x11_ = x11WindowOf(w->window_);
+  if (w->x11_.display) {
+    w->clicks_ = ClickCounter(x11DoubleClickRule(w->x11_.display));
+    // The X events themselves: typed characters by the keyboard layout, and the serial numbers that
+    // tell an exposure already repainted from one that is not.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    catchQuitSignals();
   }
-  w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  kSurfaceWidth, kSurfaceHeight);
-  if (!w->texture_)
-    throw StartupError(std::string("toneria-anchor: cannot create the surface texture: ") + SDL_GetError());
-  std::vector<std::uint32_t> white(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0xFFFFFF);
-  SDL_UpdateTexture(w->texture_, nullptr, white.data(), kSurfaceWidth * 4);
-  SDL_ShowWindow(w->window_);
-  w->repaint();
   w->pending_.reserve(256);
   return w;
 }
 
 SdlWindow::~SdlWindow() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  direct_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
+void SdlWindow::show() {
+  // Shown only now, with the first main screen ready: SDL_ShowWindow returns once the window is
+  // mapped, and the pump takes the size the window manager gave it (maximised, as start-up asked).
+  SDL_ShowWindow(window_);
+  SDL_PumpEvents();
+  visible_ = true;
+  bufferLost_ = true;
+  fitScaleToWindow();
+}
+
+void SdlWindow::fitScaleToWindow() {
+  // The maximised client area is the usable area less the decorations, which nobody knows before
+  // the window is on the screen.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const int before = scale_;
+  while (scale_ > 1 && (kSurfaceWidth * scale_ > w || kSurfaceHeight * scale_ > h)) --scale_;
+  if (scale_ != before) SDL_SetWindowMinimumSize(window_, kSurfaceWidth * scale_, kSurfaceHeight * scale_);
+}
+
+std::uint32_t* SdlWindow::surfaceMemory() {
+  if (x11_.display && scale_ == 1 && !direct_)
+    direct_ = X11ShmImage::create(x11_, kSurfaceWidth, kSurfaceHeight);
+  return direct_ ? direct_->pixels() : nullptr;
+}
+
+void SdlWindow::update(const FrameDamage* changed) {
+  if (direct_ && shown_ == direct_->pixels() && scale_ == 1) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const FrameChanges boxes = changedBoxes(bufferLost_ ? nullptr : changed, w, h, 1);
+    bufferLost_ = false;
+    needsRepaint_ = false;
+    // The margins go first, in the same stream of requests as the first frame, so that the window
+    // never shows what was on the screen before it.
+    if (!marginsPainted_) {
+      x11PaintMarginsWhite(x11_, std::min(w, kSurfaceWidth), std::min(h, kSurfaceHeight));
+      marginsPainted_ = true;
+    }
+    putSerial_ = x11NextRequest(x11_);
+    direct_->put(boxes.boxes.data(), boxes.count);
+    return;
+  }
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s || !shown_) return;
+  if (s != buffer_ || bufferLost_) changed = nullptr;
+  const bool everything = changed == nullptr;
+  buffer_ = s;
+  const int surfaceW = std::min(s->w, kSurfaceWidth * scale_);
+  const int surfaceH = std::min(s->h, kSurfaceHeight * scale_);
+  std::array<SDL_Rect, FrameChanges::kMaxBoxes + 2> rects;
+  int n = 0;
+  if (takesSurfaceRows(s)) {
+    const FrameBuffer fb{static_cast<std::uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h};
+    const FrameChanges changes = updateFrame(shown_, fb, scale_, changed);
+    for (int i = 0; i < changes.count; ++i) {
+      const FrameBox& b = changes.boxes[static_cast<std::size_t>(i)];
+      rects[static_cast<std::size_t>(n++)] = SDL_Rect{b.x, b.y, b.w, b.h};
+    }
+  } else {
+    // Another pixel format (a 16-bit display): SDL converts, a whole frame each time.
+    SDL_Surface* src =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shown_), kSurfaceWidth, kSurfaceHeight,
+                                           32, kSurfaceWidth * 4, SDL_PIXELFORMAT_RGB888);
+    if (!src) return;
+    SDL_Rect dst{0, 0, kSurfaceWidth * scale_, kSurfaceHeight * scale_};
+    SDL_BlitScaled(src, nullptr, s, &dst);
+    SDL_FreeSurface(src);
+    rects[static_cast<std::size_t>(n++)] = SDL_Rect{0, 0, surfaceW, surfaceH};
+  }
+  if (everything && !x11_.display) {
+    // Without an X server to paint them, the margins are the buffer's own, painted once per buffer.
+    const Uint32 white = SDL_MapRGB(s->format, 255, 255, 255);
+    SDL_Rect right{surfaceW, 0, s->w - surfaceW, s->h};
+    SDL_Rect below{0, surfaceH, surfaceW, s->h - surfaceH};
+    for (SDL_Rect* r : {&right, &below}) {
+      if (r->w <= 0 || r->h <= 0) continue;
+      SDL_FillRect(s, r, white);
+      rects[static_cast<std::size_t>(n++)] = *r;
+    }
+  }
+  bufferLost_ = false;
+  needsRepaint_ = false;
+  if (n == 0) return;
+  if (x11_.display && !marginsPainted_) {
+    x11PaintMarginsWhite(x11_, surfaceW, surfaceH);
+    marginsPainted_ = true;
+  }
+  putSerial_ = x11NextRequest(x11_);
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), n);
+}
+
 void SdlWindow::repaint() {
-  // The back buffer is undefined after a present, so every frame is the whole texture again; only
-  // the margins beside and below the surface need painting white, which is cheaper than a clear.
-  const int w = kSurfaceWidth * scale_, h = kSurfaceHeight * scale_;
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-  if (outW > w) {
-    SDL_Rect right{w, 0, outW - w, outH};
-    SDL_RenderFillRect(renderer_, &right);
+  if (!visible_) return;
+  if (bufferLost_ || direct_) {
+    update(nullptr);
+    return;
   }
-  if (outH > h) {
-    SDL_Rect below{0, h, std::min(w, outW), outH - h};
-    SDL_RenderFillRect(renderer_, &below);
-  }
-  SDL_Rect dst{0, 0, w, h};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  // The buffer still holds the last present: hand the surface's part of it to the display again.
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return;
+  SDL_Rect r{0, 0, std::min(s->w, kSurfaceWidth * scale_), std::min(s->h, kSurfaceHeight * scale_)};
+  putSerial_ = x11NextRequest(x11_);
+  SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+  needsRepaint_ = false;
 }
 
 void SdlWindow::present(const std::uint32_t* pixels) {
-  SDL_UpdateTexture(texture_, nullptr, pixels, kSurfaceWidth * 4);
-  repaint();
+  shown_ = pixels;
+  if (!visible_) show();
+  update(nullptr);
+}
+
+void SdlWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
+  shown_ = pixels;
+  if (!visible_) show();
+  update(&changed);
 }
 
 void SdlWindow::translate(const SDL_Event& e) {
@@ -146,34 +230,59 @@ void SdlWindow::translate(const SDL_Event& e) {
     case SDL_QUIT:
       push({EventType::Close});
       break;
+    case SDL_SYSWMEVENT:
+      if (x11ExposedSince(e.syswm.msg, putSerial_)) needsRepaint_ = true;
+      if (textFromKeys_) {
+        const KeyMapping m = mapTypedCode(x11TypedCode(e.syswm.msg), 0);
+        if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
+      }
+      break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) push({EventType::Close});
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
-          e.window.event == SDL_WINDOWEVENT_SHOWN) {
-        repaint();
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          push({EventType::Close});
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          bufferLost_ = true;
+          needsRepaint_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // On X11 the exposure's own event says whether the last present already covered it.
+          if (!x11_.display) needsRepaint_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          clicks_.forget();
+          break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEMOTION:
       push({EventType::MouseMove, e.motion.x / scale_, e.motion.y / scale_});
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) {
-        push({EventType::ButtonDown, e.button.x / scale_, e.button.y / scale_, e.button.clicks});
+      if (e.button.button != SDL_BUTTON_LEFT) {
+        clicks_.forget();
+        break;
       }
+      // SDL's own count pairs presses up to 32 px apart, a radius meant for touch screens.
+      push({EventType::ButtonDown, e.button.x / scale_, e.button.y / scale_,
+            clicks_.press(e.button.x, e.button.y, e.button.timestamp)});
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT)
         push({EventType::ButtonUp, e.button.x / scale_, e.button.y / scale_});
       break;
     case SDL_KEYDOWN: {
-      KeyMapping m = mapSdlKeyDown(e.key.keysym.sym, e.key.keysym.mod);
+      const KeyMapping m = mapSdlKeyDown(e.key.keysym.sym, e.key.keysym.mod);
       if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
       if (m.kind == KeyMapping::Kind::Function) push({EventType::FunctionKey, 0, 0, 1, m.value});
       if (m.kind == KeyMapping::Kind::CtrlC) push({EventType::CtrlC});
       break;
     }
     case SDL_TEXTINPUT: {
+      if (textFromKeys_) break;
       const unsigned mods = modifiersFromSdl(static_cast<std::uint16_t>(SDL_GetModState()));
       for (std::size_t i = 0; e.text.text[i];) {
         int c = typedCodeOf(e.text.text, i);
@@ -189,8 +298,21 @@ void SdlWindow::translate(const SDL_Event& e) {
 }
 
 std::size_t SdlWindow::takeEvents(Event* out, std::size_t max) {
-  SDL_Event e;
-  while (pending_.size() < max && SDL_PollEvent(&e)) translate(e);
+  // Most intakes find nothing: a zero-timeout look at the X connection tells so for a fraction of
+  // what SDL's pump costs. Whatever is there is still taken at this very intake.
+  const bool sdlQueued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  if (x11_.display && takeQuitSignal()) pending_.push_back({EventType::Close});
+  const bool xWaiting = !x11_.display || x11EventsWaiting(x11_.display);
+  if (pending_.empty() && !sdlQueued && !xWaiting) return 0;
+  if (xWaiting) SDL_PumpEvents();
+  std::array<SDL_Event, 32> batch;
+  while (pending_.size() < max) {
+    const int n = SDL_PeepEvents(batch.data(), static_cast<int>(batch.size()), SDL_GETEVENT, SDL_FIRSTEVENT,
+                                 SDL_LASTEVENT);
+    if (n <= 0) break;
+    for (int i = 0; i < n; ++i) translate(batch[static_cast<std::size_t>(i)]);
+  }
+  if (needsRepaint_) repaint();
   std::size_t n = std::min(max, pending_.size());
   std::copy_n(pending_.begin(), n, out);
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -199,6 +321,14 @@ std::size_t SdlWindow::takeEvents(Event* out, std::size_t max) {
 
 void SdlWindow::waitForEvent() {
   if (!pending_.empty()) return;
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+  // On X11 the events come from the connection, or from SIGINT or SIGTERM. Sleeping on the
+  // connection spares SDL's wake-up machinery, which sends itself an X event for every wait that an
+  // event ends.
+  if (x11_.display) {
+    x11WaitForEvents(x11_.display, quitSignalFd());
+    return;
+  }
   // Blocks without taking the event off SDL's queue; the next intake takes it.
   SDL_WaitEvent(nullptr);
 }
@@ -228,14 +358,20 @@ void SdlWindow::moveTo(int left, int top) {
 }
 
 void SdlWindow::setInputMethodEnabled(bool enabled) {
-  // Text events are what carry typed characters, so they stay on; switching the input method off
-  // means no composition, and characters arrive as they are typed.
-  // FIXME: SDL 2 has no per-window switch for an X11 input method (IBus, fcitx): with one running in
-  // Japanese mode, a typed letter starts a composition instead of arriving as its code.
-  SDL_StartTextInput();
-  if (!enabled) {
-    SDL_ClearComposition();
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  if (enabled) {
+    SDL_StartTextInput();
+    textFromKeys_ = false;
+    return;
+  }
+  // On X11 the characters come from the key events by the keyboard layout, so text input (and with
+  // it any input method that SDL talks to over D-Bus) is stopped.
+  // FIXME: SDL 2 on Wayland has no key-event text; there the text events stay on, with whatever
+  // the compositor's input method makes of them.
+  if (x11_.display) {
+    SDL_StopTextInput();
+    textFromKeys_ = true;
+  } else {
+    SDL_StartTextInput();
   }
 }
 

@@ -74,7 +74,7 @@ bool WebWindow::translate(const PageEvent& r, Event& out) {
       out = {EventType::MouseMove, r.a, r.b};
       return true;
     case PageEvent::Press:
-      out = {EventType::ButtonDown, r.a, r.b, clicks_.press(r.a, r.b, static_cast<std::uint32_t>(r.c))};
+      out = {EventType::ButtonDown, r.a, r.b, clicks_.press(r.d, r.e, static_cast<std::uint32_t>(r.c))};
       return true;
     case PageEvent::Release:
       out = {EventType::ButtonUp, r.a, r.b};
@@ -84,6 +84,9 @@ bool WebWindow::translate(const PageEvent& r, Event& out) {
     case PageEvent::Close:
       out = {EventType::Close};
       return true;
+    case PageEvent::Forget:
+      clicks_.forget();
+      return false;
     default:
       return false;
   }

@@ -52,7 +52,7 @@ class WebWindow : public Window {
 
   std::vector<std::uint8_t> rgba_;  // the surface as the canvas takes it: R, G, B, A per pixel
   std::array<PageEvent, 64> records_{};
-  ClickCounter clicks_;
+  ClickCounter clicks_;  // the desktops' default rule: a page can read no system setting
 };
 
 }  // namespace toneria

@@ -5,7 +5,7 @@
 'use strict';
 
 const toneriaPage = (() => {
-  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5;
+  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5, FORGET = 6;
   const SHIFT = 1, CTRL = 2, NUM_LOCK = 4;
 
   const stage = document.getElementById('stage');
@@ -20,7 +20,7 @@ const toneriaPage = (() => {
   let pointerId = null;
   let running = false;
 
-  function push(kind, a, b, c, d) {
+  function push(kind, a, b, c, d, e) {
     if (!running) return;
     const last = queue.length - 6;
     if (kind === MOVE && last >= 0 && queue[last] === MOVE) {
@@ -30,7 +30,7 @@ const toneriaPage = (() => {
       queue[last + 2] = b | 0;
       return;
     }
-    queue.push(kind, a | 0, b | 0, c | 0, d | 0, 0);
+    queue.push(kind, a | 0, b | 0, c | 0, d | 0, e | 0);
     if (wake) {
       const w = wake;
       wake = null;
@@ -93,14 +93,19 @@ const toneriaPage = (() => {
   }
 
   function onPointerDown(e) {
-    if (!e.isPrimary || e.button !== 0) return;
+    if (!e.isPrimary) return;
+    if (e.button !== 0) {
+      push(FORGET);
+      return;
+    }
     e.preventDefault();
     pointerId = e.pointerId;
     // Keeps the release coming when the finger or the mouse leaves the stage while down.
     stage.setPointerCapture(e.pointerId);
     const [x, y] = surfaceAt(e);
     push(MOVE, x, y);
-    push(PRESS, x, y, Math.round(e.timeStamp));
+    // The double-click rule counts in the screen's pixels, CSS pixels here, not the surface's.
+    push(PRESS, x, y, Math.round(e.timeStamp), Math.round(e.clientX), Math.round(e.clientY));
   }
   function onPointerMove(e) {
     if (!e.isPrimary) return;
@@ -166,6 +171,10 @@ const toneriaPage = (() => {
       stage.addEventListener('pointerup', onPointerUp);
       stage.addEventListener('pointercancel', onPointerUp);
       stage.addEventListener('contextmenu', (e) => e.preventDefault());
+      stage.addEventListener('pointerleave', (e) => {
+        if (e.pointerType === 'mouse' && pointerId === null) push(FORGET);
+      });
+      window.addEventListener('blur', () => push(FORGET));
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('pagehide', onPageHide);
       // The stage changes size with the window, and when the buttons come or go or move aside.

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The window benchmark at 96 dpi (scale 1) and 192 dpi (scale 2), each on a private Xvfb with openbox.
+# Usage: bench/window/run.sh BUILD_DIR [toneria-window-bench options]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+shift
+for config in "96 1 1920x1080" "192 2 3840x2160"; do
+  read -r dpi scale size <<<"$config"
+  (
+    source "$here/../../tests/e2e/lib.sh"
+    start_display "$dpi" "$size"
+    echo "== $dpi dpi, $size =="
+    "$build/bench/window/toneria-window-bench" --scale "$scale" "$@" "$build/toneria-anchor" \
+      "$build/bench/window/toneria-bare-sdl" "$build/bench/window/toneria-bare-xshm"
+  )
+done
