@@ -6,21 +6,12 @@
 #include <string>
 
 #include "resources/resources.h"
+#include "screen/cp932.h"
+#include "screen/crc32.h"
 
 namespace toneria {
 
 namespace {
-
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
 
 constexpr std::uint32_t keyOf(std::uint16_t code, int sx, int sy) {
   return static_cast<std::uint32_t>(code) << 8 | static_cast<std::uint32_t>(sx << 4 | sy);
@@ -70,16 +61,10 @@ Glyph unpack(std::span<const std::uint8_t> bits, int left, int top, int width, i
   return glyph;
 }
 
-bool isLeadByte(unsigned byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 }  // namespace
 
 std::uint32_t atlasChecksum(std::span<const std::uint8_t> bytes) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (const std::uint8_t b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return crc32(bytes.data(), bytes.size());
 }
 
 GlyphAtlas GlyphAtlas::parse(std::span<const std::uint8_t> bytes) {
@@ -113,8 +98,8 @@ GlyphAtlas GlyphAtlas::parse(std::span<const std::uint8_t> bytes) {
   for (std::uint32_t i = 0; i < characterCount; ++i) {
     const std::size_t at = i * kAtlasCharacterSize;
     const CharacterCode c{in.u16(at), static_cast<char32_t>(in.u32(at + 4))};
-    if (!isLeadByte(c.code >> 8) || c.codePoint == 0 || c.codePoint > 0x10FFFF ||
-        (!atlas.byCode_.empty() && atlas.byCode_.back().code >= c.code)) {
+    if (!isCp932LeadByte(static_cast<unsigned char>(c.code >> 8)) || c.codePoint == 0 ||
+        c.codePoint > 0x10FFFF || (!atlas.byCode_.empty() && atlas.byCode_.back().code >= c.code)) {
       damaged("character entry " + std::to_string(i) + " out of order or out of range");
     }
     atlas.byCode_.push_back(c);

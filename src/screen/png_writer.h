@@ -11,8 +11,7 @@ namespace toneria {
 // Throws std::runtime_error saying why when the file cannot be written; the caller names the file.
 void writePng(const std::string& path, const std::uint32_t* pixels, int width, int height);
 
-// The checksums of the PNG and zlib formats, exposed for their tests.
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
+// The zlib checksum, exposed for its tests (the CRC is screen/crc32.h).
 std::uint32_t adler32(const std::uint8_t* data, std::size_t size, std::uint32_t adler = 1);
 
 }  // namespace toneria

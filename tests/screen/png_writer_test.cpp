@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/crc32.h"
 #include "support/png_reader.h"
 
 namespace toneria {
