@@ -89,3 +89,49 @@ expect_same() {
   echo "  diff:   $E2E_OUT/$name.diff.png"
   return 1
 }
+
+# step NAME "REPLAY LINES" XDOTOOL-ARGS...: sends the input, adds its lines to $script and expects the
+# window to show what the replay ($replay) renders for the whole script so far; a miss sets failed=1.
+step() {
+  local name=$1 lines=$2
+  shift 2
+  [ $# -gt 0 ] && xdotool "$@"
+  script+=$'\n'"$lines"
+  sleep 0.2
+  expect_same "$name" "$script" "$replay" || failed=1
+}
+
+# expect_clean_endings SECONDS BURST_SECONDS: what every backend's window must do at its end: uncovering
+# repaints it from the surface; Ctrl+C shows the notice and a key then ends the program with 0; closing
+# from the window manager ends it with 0 (each within SECONDS), also in the middle of a long series of
+# inputs (within BURST_SECONDS).
+# Uses $WID, $script, $replay and $app; a miss sets failed=1.
+expect_clean_endings() {
+  local seconds=$1 burst_seconds=$2 keys
+  xdotool windowminimize --sync "$WID"
+  sleep 0.3
+  xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowmap --sync "$WID"
+  step uncovered ""
+
+  xdotool key ctrl+c
+  sleep 0.2
+  expect_same notice "$script"$'\n'"key ctrl+c" "$replay" || failed=1
+  xdotool key a
+  wait_exit "$seconds"
+  [ "$APP_RC" = "0" ] || { echo "after Ctrl+C and a key the program ended with $APP_RC"; failed=1; }
+
+  start_app "$app"
+  xdotool key alt+F4
+  wait_exit "$seconds"
+  [ "$APP_RC" = "0" ] || { echo "closing the window ended the program with $APP_RC"; failed=1; }
+
+  start_app "$app"
+  xdotool key --delay 1 --repeat 300 Up Down Right Left &
+  keys=$!
+  sleep 0.3
+  xdotool key alt+F4
+  wait_exit "$burst_seconds"
+  kill "$keys" 2>/dev/null || true
+  wait "$keys" 2>/dev/null || true
+  [ "$APP_RC" = "0" ] || { echo "closing the window during a series of inputs ended the program with $APP_RC"; failed=1; }
+}

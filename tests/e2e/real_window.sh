@@ -18,14 +18,6 @@ state=$(xprop -id "$WID" _NET_WM_STATE)
 
 failed=0
 script=""
-step() {  # step NAME "REPLAY LINES" XDOTOOL-ARGS...
-  local name=$1 lines=$2
-  shift 2
-  [ $# -gt 0 ] && xdotool "$@"
-  script+=$'\n'"$lines"
-  sleep 0.2
-  expect_same "$name" "$script" "$replay" || failed=1
-}
 
 step start ""
 step fc-plus "click 880 105" mousemove --window "$WID" 880 105 click 1
@@ -47,35 +39,8 @@ step from-help "click 400 50" mousemove --window "$WID" 400 50 click 1
 step help3 "key f1" key F1
 step shifted-closes-help "key !" key shift+1
 
-# Uncovering the window repaints it from the surface: minimise and bring it back.
-xdotool windowminimize --sync "$WID"
-sleep 0.3
-xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowmap --sync "$WID"
-step uncovered ""
-
-xdotool key ctrl+c
-sleep 0.2
-expect_same notice "$script"$'\n'"key ctrl+c" "$replay" || failed=1
-xdotool key a
-wait_exit 5
-[ "$APP_RC" = "0" ] || { echo "after Ctrl+C and a key the program ended with $APP_RC"; failed=1; }
-
-# Closing the window from the window manager ends the program with exit code 0.
-start_app "$app"
-xdotool key alt+F4
-wait_exit 5
-[ "$APP_RC" = "0" ] || { echo "closing the window ended the program with $APP_RC"; failed=1; }
-
-# Closing it while a long series of inputs is still being worked off ends it at once, too.
-start_app "$app"
-xdotool key --delay 1 --repeat 300 Up Down Right Left &
-keys=$!
-sleep 0.3
-xdotool key alt+F4
-wait_exit 3
-kill "$keys" 2>/dev/null || true
-wait "$keys" 2>/dev/null || true
-[ "$APP_RC" = "0" ] || { echo "closing the window during a series of inputs ended the program with $APP_RC"; failed=1; }
+# Uncovering repaints; Ctrl+C, closing, and closing during a burst of input end it with 0.
+expect_clean_endings 5 3
 
 # SIGTERM, and SIGINT from the terminal the calculator was started in, end it cleanly as well. A
 # background job inherits SIGINT ignored, so python starts it with the default disposition.

@@ -37,14 +37,6 @@ state=$(xprop -id "$WID" _NET_WM_STATE)
 
 failed=0
 script=""
-step() {  # step NAME "REPLAY LINES" XDOTOOL-ARGS...
-  local name=$1 lines=$2
-  shift 2
-  [ $# -gt 0 ] && xdotool "$@"
-  script+=$'\n'"$lines"
-  sleep 0.2
-  expect_same "$name" "$script" "$replay" || failed=1
-}
 
 step start ""
 step fc-plus "click 880 105" mousemove --window "$WID" 880 105 click 1
@@ -78,34 +70,7 @@ used=$(($(ticks) - before))
 echo "idle for 2 s: $used clock ticks of CPU"
 [ "$used" -le 2 ] || { echo "idle for 2 s the program used $used clock ticks of CPU"; failed=1; }
 
-# Uncovering the window repaints it from the surface: minimise and bring it back.
-xdotool windowminimize --sync "$WID"
-sleep 0.3
-xdotool windowactivate --sync "$WID" >/dev/null 2>&1 || xdotool windowmap --sync "$WID"
-step uncovered ""
-
-xdotool key ctrl+c
-sleep 0.2
-expect_same notice "$script"$'\n'"key ctrl+c" "$replay" || failed=1
-xdotool key a
-wait_exit 10
-[ "$APP_RC" = "0" ] || { echo "after Ctrl+C and a key the program ended with $APP_RC"; failed=1; }
-
-# Closing the window from the window manager ends the program with exit code 0.
-start_app "$app"
-xdotool key alt+F4
-wait_exit 10
-[ "$APP_RC" = "0" ] || { echo "closing the window ended the program with $APP_RC"; failed=1; }
-
-# Closing it while a long series of inputs is still being worked off ends it at once, too.
-start_app "$app"
-xdotool key --delay 1 --repeat 300 Up Down Right Left &
-keys=$!
-sleep 0.3
-xdotool key alt+F4
-wait_exit 5
-kill "$keys" 2>/dev/null || true
-wait "$keys" 2>/dev/null || true
-[ "$APP_RC" = "0" ] || { echo "closing the window during a series of inputs ended the program with $APP_RC"; failed=1; }
+# Uncovering repaints; Ctrl+C, closing, and closing during a burst of input end it with 0.
+expect_clean_endings 10 5
 
 exit $failed
