@@ -95,6 +95,13 @@ KeyMapping mapTypedCode(int c, unsigned mods) {
   return {};
 }
 
+KeyMapping mapTypedChar(char32_t codePoint, unsigned mods) {
+  if (codePoint >= 0xFF61 && codePoint <= 0xFF9F)
+    return mapTypedCode(static_cast<int>(codePoint - 0xFF61 + 0xA1), mods);
+  if (codePoint < 0x80) return mapTypedCode(static_cast<int>(codePoint), mods);
+  return {};
+}
+
 KeyMapping mapKeyName(std::string_view name) {
   unsigned mods = 0;
   for (;;) {

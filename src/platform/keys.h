@@ -65,6 +65,9 @@ KeyMapping mapCtrlLetter(char letter);
 // A typed character: printable ASCII, or a half-width katakana as its single CP932 byte (0xA1-0xDF).
 // Never while Ctrl is held: those come from the key (mapCtrlLetter).
 KeyMapping mapTypedCode(int code, unsigned mods);
+// A typed character as the platform reports it, by Unicode code point: ASCII, or a half-width
+// katakana (U+FF61-U+FF9F), which the program knows by its CP932 byte; anything else is no key.
+KeyMapping mapTypedChar(char32_t codePoint, unsigned mods);
 
 // The event a replay script's key name stands for, through the same table as the real keyboard:
 // "right", "f1", "clear", "kp5", "shift+home", "ctrl+l", "ctrl+c", or one printable character. A name

@@ -69,6 +69,18 @@ TEST(Keys, TypedCharactersKeepTheirCodeButNotUnderCtrl) {
   EXPECT_EQ(mapTypedCode(0x80, 0), KeyMapping{});
 }
 
+TEST(Keys, TypedCodePointsAreAsciiOrHalfWidthKatakana) {
+  EXPECT_EQ(mapTypedChar(U'a', 0), code('a'));
+  EXPECT_EQ(mapTypedChar(U'\uFF61', 0), code(0xA1));  // the first half-width katakana
+  EXPECT_EQ(mapTypedChar(U'\uFF71', kModShift), code(0xB1));
+  EXPECT_EQ(mapTypedChar(U'\uFF9F', 0), code(0xDF));  // the last
+  EXPECT_EQ(mapTypedChar(U'\uFF60', 0), KeyMapping{});
+  EXPECT_EQ(mapTypedChar(U'\uFFA0', 0), KeyMapping{});
+  EXPECT_EQ(mapTypedChar(U'\u00E9', 0), KeyMapping{});  // beyond ASCII and not katakana
+  EXPECT_EQ(mapTypedChar(U'\u30A2', 0), KeyMapping{});  // full-width katakana
+  EXPECT_EQ(mapTypedChar(U'\uFF71', kModCtrl), KeyMapping{});
+}
+
 TEST(Keys, ReplayNamesGoThroughTheSameTable) {
   EXPECT_EQ(mapKeyName("right"), code(28));
   EXPECT_EQ(mapKeyName("clear"), code(12));

@@ -31,9 +31,9 @@ int fittedScale() {
   return scale;
 }
 
-// Half-width katakana typed through SDL's text events arrive as UTF-8; the program's key codes are
-// their single CP932 bytes.
-int typedCodeOf(const char* text, std::size_t& i) {
+// SDL's text events carry UTF-8; the one character starting at text[i], by code point, and i past it.
+// Only one- and three-byte sequences can be keys (ASCII, half-width katakana); others give 0.
+char32_t typedCharOf(const char* text, std::size_t& i) {
   auto b = static_cast<unsigned char>(text[i]);
   if (b < 0x80) {
     ++i;
@@ -43,12 +43,11 @@ int typedCodeOf(const char* text, std::size_t& i) {
     char32_t cp =
         (char32_t(b & 0x0F) << 12) | (char32_t(text[i + 1] & 0x3F) << 6) | char32_t(text[i + 2] & 0x3F);
     i += 3;
-    if (cp >= 0xFF61 && cp <= 0xFF9F) return static_cast<int>(cp - 0xFF61 + 0xA1);
-    return -1;
+    return cp;
   }
   ++i;
   while ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-  return -1;
+  return 0;
 }
 
 // Frame buffers whose pixels are 0x??RRGGBB in 32 bits, as the surface's, take the surface row by row.
@@ -285,9 +284,7 @@ void SdlWindow::translate(const SDL_Event& e) {
       if (textFromKeys_) break;
       const unsigned mods = modifiersFromSdl(static_cast<std::uint16_t>(SDL_GetModState()));
       for (std::size_t i = 0; e.text.text[i];) {
-        int c = typedCodeOf(e.text.text, i);
-        if (c < 0) continue;
-        KeyMapping m = mapTypedCode(c, mods);
+        const KeyMapping m = mapTypedChar(typedCharOf(e.text.text, i), mods);
         if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
       }
       break;

@@ -50,13 +50,6 @@ unsigned modifiersFromPage(std::int32_t bits) {
   return mods;
 }
 
-// Half-width katakana typed with the input method off are single CP932 bytes to the program.
-int typedCode(std::int32_t codePoint) {
-  if (codePoint >= 0xFF61 && codePoint <= 0xFF9F) return codePoint - 0xFF61 + 0xA1;
-  if (codePoint >= 0x80) return -1;
-  return codePoint;
-}
-
 }  // namespace
 
 bool translatePageKey(const PageEvent& key, Event& out) {
@@ -67,10 +60,7 @@ bool translatePageKey(const PageEvent& key, Event& out) {
     m = mapCtrlLetter(static_cast<char>(key.a));
   } else {
     m = mapKey(keyFromDom(key.a), mods);
-    if (m.kind == KeyMapping::Kind::None && key.b > 0) {
-      const int c = typedCode(key.b);
-      if (c >= 0) m = mapTypedCode(c, mods);
-    }
+    if (m.kind == KeyMapping::Kind::None && key.b > 0) m = mapTypedChar(static_cast<char32_t>(key.b), mods);
   }
   switch (m.kind) {
     case KeyMapping::Kind::Code:

@@ -62,10 +62,7 @@ KeyMapping mapWin32Char(unsigned unit, Win32Modifiers mods) {
   // Under Ctrl (but not AltGr) WM_CHAR carries control codes, which the key-down has already given.
   unsigned tableMods = mods.table;
   if (mods.alt) tableMods &= ~static_cast<unsigned>(kModCtrl);
-  if (unit >= 0xFF61 && unit <= 0xFF9F)
-    return mapTypedCode(static_cast<int>(unit - 0xFF61 + 0xA1), tableMods);
-  if (unit < 0x80) return mapTypedCode(static_cast<int>(unit), tableMods);
-  return {};
+  return mapTypedChar(static_cast<char32_t>(unit), tableMods);
 }
 
 }  // namespace toneria
