@@ -5,20 +5,12 @@
 # Usage: damaged_atlas.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set);
 # the program built with a damaged atlas lies beside TONERIA_ANCHOR_EXE.
 set -euo pipefail
-here=$(dirname "$0")
-source "$here/../lib.sh"
-: "${WINEPREFIX:?}" "${TONERIA_WINE_RUN:?}"
-export WINEPREFIX
+source "$(dirname "$0")/wine_lib.sh"
 damaged=$(dirname "$1")/toneria-anchor-damaged-atlas.exe
 [ -f "$damaged" ] || { echo "missing $damaged"; exit 1; }
 
-wineserver -k 2>/dev/null || true
-wineserver -w
+stop_wineserver
 start_display 96
-stop_wine() {
-  stop_display
-  wineserver -k 2>/dev/null || true
-}
 trap stop_wine EXIT
 
 "$TONERIA_WINE_RUN" "$damaged" >"$E2E_OUT/app.log" 2>&1 &

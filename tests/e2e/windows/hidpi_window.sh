@@ -4,23 +4,15 @@
 # Wine's DPI is the prefix's LogPixels, so the script sets it and puts 96 back when it ends.
 # Usage: hidpi_window.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set)
 set -euo pipefail
-here=$(dirname "$0")
-source "$here/../lib.sh"
-: "${WINEPREFIX:?}" "${TONERIA_WINE_RUN:?}"
-export WINEPREFIX
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$TONERIA_WINE_RUN" "$1" >"$E2E_OUT/anchor"
-printf '#!/bin/sh\nTONERIA_WINE_HEADLESS=1 exec "%s" "%s" "$@"\n' "$TONERIA_WINE_RUN" "$2" >"$E2E_OUT/replay"
-chmod +x "$E2E_OUT/anchor" "$E2E_OUT/replay"
-app=$E2E_OUT/anchor
-replay=$E2E_OUT/replay
+source "$(dirname "$0")/wine_lib.sh"
+wine_programs "$1" "$2"
 
 set_dpi() {
   TONERIA_WINE_HEADLESS=1 "$TONERIA_WINE_RUN" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
     /d "$1" /f >/dev/null
   wineserver -w
 }
-wineserver -k 2>/dev/null || true
-wineserver -w
+stop_wineserver
 set_dpi 192
 restore() {
   stop_display
@@ -60,8 +52,7 @@ xdotool key alt+F4
 wait_exit 10
 [ "$APP_RC" = "0" ] || { echo "closing the window ended the program with $APP_RC"; failed=1; }
 stop_display
-wineserver -k 2>/dev/null || true
-wineserver -w
+stop_wineserver
 
 # Twice 1000 x 680 does not fit a 1280 x 1024 screen: the surface comes at scale 1, whole.
 start_display 192 1280x1024

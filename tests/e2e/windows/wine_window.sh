@@ -4,28 +4,12 @@
 # with exit code 0 however it is closed.
 # Usage: wine_window.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set)
 set -euo pipefail
-here=$(dirname "$0")
-source "$here/../lib.sh"
-: "${WINEPREFIX:?}" "${TONERIA_WINE_RUN:?}"
-export WINEPREFIX
+source "$(dirname "$0")/wine_lib.sh"
 
-# The helpers of lib.sh start one program by its path: these two put Wine in front, keeping the pid
-# (exec all the way down), so the window is still found by the program's pid.
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$TONERIA_WINE_RUN" "$1" >"$E2E_OUT/anchor"
-printf '#!/bin/sh\nTONERIA_WINE_HEADLESS=1 exec "%s" "%s" "$@"\n' "$TONERIA_WINE_RUN" "$2" >"$E2E_OUT/replay"
-chmod +x "$E2E_OUT/anchor" "$E2E_OUT/replay"
-app=$E2E_OUT/anchor
-replay=$E2E_OUT/replay
+wine_programs "$1" "$2"
 
-# Wine's desktop process belongs to the display of the first program that needs one: start from a
-# prefix with nothing running, and leave it so.
-wineserver -k 2>/dev/null || true
-wineserver -w
+stop_wineserver
 start_display 96
-stop_wine() {
-  stop_display
-  wineserver -k 2>/dev/null || true
-}
 trap stop_wine EXIT
 
 start_app "$app"
