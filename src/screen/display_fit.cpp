@@ -191,9 +191,11 @@ Rect SharpResampler::resample(const std::uint32_t* src, int srcStride, std::uint
     if (xTaps == 1) {
       for (int j = x1; j <= x2; ++j) out[j] = in[first[j]];
     } else if (xTaps == 2) {
+      // Enlarging, most target pixels lie inside one source pixel and copy it.
       for (int j = x1; j <= x2; ++j) {
         const std::uint32_t* p = in + first[j];
-        out[j] = mix2(p[0], w[2 * j], p[1], w[2 * j + 1]);
+        const std::uint32_t w0 = w[2 * j], w1 = w[2 * j + 1];
+        out[j] = w1 == 0 ? p[0] : w0 == 0 ? p[1] : mix2(p[0], w0, p[1], w1);
       }
     } else {
       for (int j = x1; j <= x2; ++j) {

@@ -231,12 +231,16 @@ TEST(SharpResampler, AveragesEachByteByTheAreaItCovers) {
     const Pixels src = randomPixels(s.srcWidth, s.srcHeight, random);
     const Pixels dst = resampleAll(r, src);
     const std::vector<Cover> across = axis(s.srcWidth, s.dstWidth), down = axis(s.srcHeight, s.dstHeight);
+    // The worst pixel of each kind, reported once (a failing pixel rarely comes alone).
+    double worst = 0;
+    int worstX = -1, worstY = -1, worstByte = -1, carries = 0;
     for (int byte = 0; byte < 4; ++byte) {
+      const std::uint32_t mask = 0xFFu << (8 * byte);
       const Pixels alone = resampleAll(r, plane(src, byte));
       for (int y = 0; y < s.dstHeight; ++y) {
         for (int x = 0; x < s.dstWidth; ++x) {
           const std::size_t at = std::size_t(y) * s.dstWidth + x;
-          ASSERT_EQ(alone[at], dst[at] & (0xFFu << (8 * byte))) << x << "," << y;
+          carries += alone[at] != (dst[at] & mask);
           double exact = 0;
           for (int k = 0; k < 3; ++k) {
             for (int i = 0; i < 3; ++i) {
@@ -246,11 +250,14 @@ TEST(SharpResampler, AveragesEachByteByTheAreaItCovers) {
               exact += share * ((v >> (8 * byte)) & 0xFF);
             }
           }
-          ASSERT_NEAR(double((dst[at] >> (8 * byte)) & 0xFF), exact, 3.0)
-              << s.dstWidth << " x " << s.dstHeight << " at " << x << "," << y << " byte " << byte;
+          const double off = std::abs(double((dst[at] & mask) >> (8 * byte)) - exact);
+          if (off > worst) worst = off, worstX = x, worstY = y, worstByte = byte;
         }
       }
     }
+    EXPECT_EQ(carries, 0) << s.dstWidth << " x " << s.dstHeight << ": bytes not resampled on their own";
+    EXPECT_LE(worst, 3.0) << s.dstWidth << " x " << s.dstHeight << " at " << worstX << "," << worstY
+                          << " byte " << worstByte;
   }
 }
 
