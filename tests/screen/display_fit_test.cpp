@@ -169,8 +169,9 @@ struct Size {
 // The desktop's and the pages' fractional sizes, whole scales, reductions up to many taps, odd ones.
 const Size kSizes[] = {
     {kW, kH, 1250, 850},  {kW, kH, 1500, 1020}, {kW, kH, 1529, 1040}, {kW, kH, 1589, 1081},
-    {kW, kH, 2000, 1360}, {kW, kH, 900, 612},   {kW, kH, 90, 61},     {7, 5, 11, 8},
-    {13, 9, 4, 3},        {5, 3, 5, 3},         {1, 1, 3, 2},         {3, 2, 1, 1},
+    {kW, kH, 2000, 1360}, {kW, kH, 900, 612},   {kW, kH, 700, 476},   {kW, kH, 90, 61},
+    {7, 5, 11, 8},        {13, 9, 4, 3},        {5, 3, 5, 3},         {1, 1, 3, 2},
+    {3, 2, 1, 1},
 };
 
 TEST(SharpResampler, IdentityCopiesAndWholeScalesRepeatPixels) {
