@@ -3,9 +3,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
 WINDOWS_BUILD ?= build-windows
+RELEASE_OUT ?= build-release-out
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run web test test-release test-asan test-web windows test-windows bench bench-window format clean
+.PHONY: deps build run web test test-release test-asan test-web windows test-windows release bench bench-window format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -49,9 +50,19 @@ windows: deps
 test-windows: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The release folder: the .deb, the zip (signed when the Windows build has a certificate), the page,
+# its installable folder, the notes and SHA256SUMS. docs/RELEASING.md has the steps around it.
+release: build web windows
+	bash scripts/release.sh $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(RELEASE_OUT)
+	bash tests/packaging/release_check.sh $(RELEASE_OUT)
+
+# The release folder is made from the builds the tests above already made, without signing.
 test: test-release test-asan test-web test-windows
 	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
+	python3 scripts/check-links.py
+	bash scripts/release.sh $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(RELEASE_OUT)
+	bash tests/packaging/release_check.sh $(RELEASE_OUT)
 
 bench: build
 	./$(BUILD)/toneria-bench
@@ -64,4 +75,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(RELEASE_OUT)
