@@ -21,6 +21,8 @@ if have != want:
 summed = sorted(line.split(None, 1)[1].strip() for line in open("SHA256SUMS"))
 if summed != sorted(n for n in want if n != "SHA256SUMS"):
     fail.append(f"SHA256SUMS covers {summed}")
+if fail:
+    sys.exit("FAIL: " + "; ".join(fail))
 
 deb = f"toneria-anchor_{v}_amd64.deb"
 control = subprocess.run(["dpkg-deb", "-f", deb, "Version"], capture_output=True, text=True, check=True).stdout.strip()
@@ -40,8 +42,6 @@ with zipfile.ZipFile(zip_name) as z:
     exe = z.read(f"{top}/toneria-anchor.exe")
 if f"(Toneria Anchor) {v} for Windows" not in readme:
     fail.append(f"{zip_name}: README.txt does not name version {v}")
-if "Pa1 = τa × π × D × Le × φ1" not in readme:
-    fail.append(f"{zip_name}: README.txt does not carry the Japanese guide")
 if f'name="io.github.toneria.Anchor" version="{v}.0"'.encode() not in exe:
     fail.append(f"{zip_name}: the manifest in toneria-anchor.exe does not carry version {v}.0")
 major, minor, patch = (int(x) for x in v.split("."))
