@@ -101,6 +101,10 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     if (S_ISDIR(st.st_mode)) failOpen(EISDIR);
+#ifdef S_ISBLK
+    // A disk: a screenshot or a trace is never meant for one, and writing there destroys what it holds.
+    if (S_ISBLK(st.st_mode)) throw OutputFileError(true, "a block device is not written to");
+#endif
     fd_ = openInPlace(path);
     if (fd_ < 0) failOpen(errno);
     return;

@@ -3,7 +3,8 @@
 // an exception, a crash) leaves the target as it was and no half file under its name. A symbolic link
 // at the target is replaced, not written through. A target that exists and is no regular file (a
 // terminal, a pipe, /dev/null) cannot be replaced and is written in place; a FIFO without a reader
-// is an error, not a wait. Bytes are written as they are, on Windows too.
+// is an error, not a wait, and a block device (a disk) is refused. Bytes are written as they are, on
+// Windows too.
 #pragma once
 #include <cstddef>
 #include <stdexcept>

@@ -120,6 +120,17 @@ TEST_F(OutputFileTest, WhatIsNoRegularFileIsWrittenInPlaceWithoutWaiting) {
     EXPECT_TRUE(e.opening);
   }
   EXPECT_TRUE(fs::is_fifo(path("fifo")));
+  // Never a disk, where the bytes would overwrite what it holds.
+  for (const auto& e : fs::directory_iterator("/dev")) {
+    if (!e.is_block_file()) continue;
+    try {
+      OutputFile file(e.path().string());
+      ADD_FAILURE() << "opened the block device " << e.path();
+    } catch (const OutputFileError& error) {
+      EXPECT_EQ(error.reason, "a block device is not written to");
+    }
+    break;
+  }
   writeFileWhole("/dev/null", "gone");
   try {
     writeFileWhole("/dev/full", "no room");
