@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows replay tool writes its trace as the Linux one does: LF line ends and no CR (a text-mode
-# file would turn every line end into CRLF), over an older and longer file it replaces whole, with no
-# temporary file left beside it; a script that is not a regular file is refused at once.
+# file would turn every line end into CRLF), the same bytes as the Linux tool's trace (when
+# TONERIA_LINUX_REPLAY names it), over an older and longer file it replaces whole, with no temporary
+# file left beside it; a script that is not a regular file is refused at once.
 # Usage: replay_outputs.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set)
 set -uo pipefail
 source "$(dirname "$0")/wine_lib.sh"
@@ -24,6 +25,18 @@ if "$replay" two.replay --trace trace.json >out.log 2>&1; then
   grep -q '"materialName":"M20"' trace.json || { echo "the trace does not show M20 chosen"; failed=1; }
   stray=$(find . -name '.*.tmp')
   [ -z "$stray" ] || { echo "temporary files left behind: $stray"; failed=1; }
+  # The same bytes as the Linux tool's trace of the same script.
+  if [ -x "${TONERIA_LINUX_REPLAY:-}" ]; then
+    if "$TONERIA_LINUX_REPLAY" two.replay --trace linux.json >linux.log 2>&1; then
+      cmp trace.json linux.json || { echo "the Windows trace differs from the Linux one"; failed=1; }
+    else
+      echo "the Linux replay failed:"
+      cat linux.log
+      failed=1
+    fi
+  else
+    echo "skipped: the byte-for-byte comparison needs the Linux replay tool (TONERIA_LINUX_REPLAY, build/toneria-replay)"
+  fi
 else
   echo "the replay with a trace failed:"
   cat out.log
