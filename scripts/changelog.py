@@ -4,10 +4,14 @@
   changelog.py CHANGELOG appstream VERSION   the <release> elements of the AppStream metainfo, newest
                                              first; fails unless the newest release is VERSION
   changelog.py CHANGELOG notes VERSION       the entries of VERSION as plain text, for a release page
+  changelog.py CHANGELOG debian VERSION MAINTAINER
+                                             the Debian changelog of the package, every release
 
 A released version is a heading "## [X.Y.Z] - YYYY-MM-DD"; "## [Unreleased]" is left out of both."""
+import datetime
 import re
 import sys
+import textwrap
 from xml.sax.saxutils import escape
 
 HEADING = re.compile(r"^## \[(?P<version>[^\]]+)\](?: - (?P<date>\d{4}-\d{2}-\d{2}))?\s*$")
@@ -48,9 +52,10 @@ def plain(item):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[2] not in ("appstream", "notes"):
+    if len(sys.argv) < 4 or sys.argv[2] not in ("appstream", "notes", "debian") or \
+            len(sys.argv) != (5 if sys.argv[2] == "debian" else 4):
         sys.exit(__doc__)
-    path, what, version = sys.argv[1:]
+    path, what, version = sys.argv[1:4]
     with open(path, encoding="utf-8") as f:
         found = releases(f.read())
     if not found or found[0][0] != version:
@@ -68,6 +73,20 @@ def main():
             print("        </ul>")
             print("      </description>")
             print("    </release>")
+    elif what == "debian":
+        maintainer = sys.argv[4]
+        for i, (v, date, sections) in enumerate(found):
+            if i:
+                print()
+            print(f"toneria-anchor ({v}) stable; urgency=medium\n")
+            for _, items in sections:
+                for item in items:
+                    print(textwrap.fill(plain(item), width=78, initial_indent="  * ", subsequent_indent="    "))
+            # The changelog gives the day only; Debian wants a time, and noon in Japan is on that day
+            # everywhere the program is made.
+            day = datetime.datetime.strptime(date, "%Y-%m-%d").replace(
+                hour=12, tzinfo=datetime.timezone(datetime.timedelta(hours=9)))
+            print(f"\n -- {maintainer}  {day.strftime('%a, %d %b %Y %H:%M:%S %z')}")
     else:
         _, date, sections = found[0]
         print(f"Toneria Anchor {version} ({date})")
