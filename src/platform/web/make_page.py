@@ -82,7 +82,8 @@ def main():
                 raise SystemExit(f"make_page.py: page.html has no element {element!r}")
             if served:
                 files[name] = text
-                out = out.replace(element, f'<script src="{name}"></script>')
+                # Deferred: fetched side by side, run in order once the page is parsed.
+                out = out.replace(element, f'<script src="{name}" defer></script>')
             else:
                 body = "\n" + inline_script(text) + "\n"
                 hashes["script-src"].append(csp_hash(body))
@@ -124,7 +125,9 @@ def main():
     served, files = fill(
         True,
         '<link rel="manifest" href="manifest.webmanifest">\n'
-        '<link rel="apple-touch-icon" href="icon-256.png">',
+        '<link rel="apple-touch-icon" href="icon-256.png">\n'
+        # The program is fetched from the start, beside the scripts, not once they have run.
+        '<link rel="preload" href="toneria-anchor.wasm.gzip" as="fetch" crossorigin>',
         "icon.svg",
     )
     (app / "index.html").write_text(served, encoding="utf-8")

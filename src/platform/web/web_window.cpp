@@ -3,6 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <utility>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 // The page side of each call is in page/page.js (the global toneriaPage); these stubs only move
 // numbers and bytes across.
@@ -62,6 +66,44 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
   return w;
 }
 
+namespace {
+
+// 0xRRGGBB to the bytes R, G, B, 0xFF in memory order.
+inline std::uint32_t canvasPixel(std::uint32_t p) {
+  return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+// Brings row[first..last] of the canvas's bytes up to date with the surface's; returns the first and
+// last column that differed (first > last when none did), to within the four pixels of a lane.
+std::pair<int, int> updateRow(const std::uint32_t* in, std::uint32_t* out, int first, int last) {
+  int changedFirst = kSurfaceWidth, changedLast = -1;
+  int x = first;
+#ifdef __wasm_simd128__
+  const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+  for (; x + 3 <= last; x += 4) {
+    const v128_t p = wasm_v128_load(in + x);
+    const v128_t q =
+        wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
+    if (wasm_v128_any_true(wasm_v128_xor(q, wasm_v128_load(out + x)))) {
+      wasm_v128_store(out + x, q);
+      changedFirst = std::min(changedFirst, x);
+      changedLast = x + 3;
+    }
+  }
+#endif
+  for (; x <= last; ++x) {
+    const std::uint32_t q = canvasPixel(in[x]);
+    if (q != out[x]) {
+      out[x] = q;
+      changedFirst = std::min(changedFirst, x);
+      changedLast = x;
+    }
+  }
+  return {changedFirst, changedLast};
+}
+
+}  // namespace
+
 void WebWindow::presentBoxes(const std::uint32_t* pixels, const FrameChanges& drawn) {
   // A drawn box is mostly pixels drawn again as they were (a cleared plot area holds the same
   // curves): the canvas gets only the pixels that differ from what it shows, which is much less to put.
@@ -71,19 +113,7 @@ void WebWindow::presentBoxes(const std::uint32_t* pixels, const FrameChanges& dr
     const FrameBox& b = drawn.boxes[static_cast<std::size_t>(i)];
     for (int y = b.y; y < b.y + b.h; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
-      const std::uint32_t* in = pixels + row;
-      std::uint32_t* out = rgba_.data() + row;
-      int first = kSurfaceWidth, last = -1;
-      for (int x = b.x; x < b.x + b.w; ++x) {
-        // 0xRRGGBB to the bytes R, G, B, 0xFF in memory order.
-        const std::uint32_t p = in[x];
-        const std::uint32_t q = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-        if (q != out[x]) {
-          out[x] = q;
-          first = std::min(first, x);
-          last = x;
-        }
-      }
+      const auto [first, last] = updateRow(pixels + row, rgba_.data() + row, b.x, b.x + b.w - 1);
       const std::size_t r = static_cast<std::size_t>(y);
       changedFirst_[r] = static_cast<std::int16_t>(std::min<int>(changedFirst_[r], first));
       changedLast_[r] = static_cast<std::int16_t>(std::max<int>(changedLast_[r], last));

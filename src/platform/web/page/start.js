@@ -9,8 +9,9 @@
     toneriaPage.showMessage('tooOld');
     return;
   }
-  if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator &&
-      location.protocol.startsWith('http')) {
+  function registerWorker() {
+    if (!document.querySelector('link[rel="manifest"]') || !('serviceWorker' in navigator) ||
+        !location.protocol.startsWith('http')) return;
     // Installed on a home screen, the page comes from this worker's cache, also offline. The
     // worker's own script is always asked of the server, so that a new version is found.
     navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch((e) => console.warn('service worker:', e));
@@ -47,7 +48,11 @@
       printErr: (t) => console.error(t),
       onAbort: (what) => toneriaPage.showMessage('aborted', String(what)),
     });
+    // The program has shown its first screen and waits: only now the worker fetches its copies,
+    // which would otherwise compete with the start for the network.
+    registerWorker();
   } catch (e) {
     toneriaPage.showMessage('failed', String(e));
+    registerWorker();
   }
 })();
