@@ -141,7 +141,8 @@ class WebDriver {
 
 async function runWebDriver(driver, url, kind) {
   const session = await driver.call('POST', '/session', {capabilities: {alwaysMatch: {
-    'webkitgtk:browserOptions': {args: ['--automation', '--headless'].filter(() => false)}}}});
+    'webkitgtk:browserOptions': {binary: process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+                                 args: ['--automation']}}}});
   const id = session.sessionId;
   const run = (fn, ...a) => driver.call('POST', `/session/${id}/execute/sync`,
                                         {script: `return (${fn}).apply(null, arguments)`, args: a});
