@@ -41,7 +41,7 @@ const toneriaPage = (() => {
   // Every line the page shows, Japanese first and then English, by key.
   const messages = {
     tooOld: 'このブラウザでは動きません。新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
-            '(This browser lacks WebAssembly or DecompressionStream: use a current Chrome, Edge, Firefox or Safari.)',
+            '(This browser lacks WebAssembly with SIMD or DecompressionStream: use a current Chrome, Edge, Firefox or Safari.)',
     failed: 'ﾄﾈﾘｱｱﾝｶｰ を起動できません。再読み込みしてください。 (The calculator could not start: {detail}. Please reload the page.)',
     aborted: 'ﾄﾈﾘｱｱﾝｶｰ が異常終了しました。再読み込みしてください。 (The calculator stopped on an error: {detail}. Please reload the page.)',
     ended: 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。再読み込みすると最初から始まります。 (The calculator has ended. Reload the page to start again.)',

@@ -5,7 +5,10 @@
 'use strict';
 
 (async () => {
-  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function') {
+  // The smallest module with a 128-bit lane instruction, which the program's present uses.
+  const simd = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0,
+                               253, 15, 253, 98, 11]);
+  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function' || !WebAssembly.validate(simd)) {
     toneriaPage.showMessage('tooOld');
     return;
   }
