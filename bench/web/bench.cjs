@@ -2,7 +2,10 @@
 // engine that runs here: the time from navigation to the first main screen, and from a press to the
 // present that changes the canvas. Every round opens both in fresh browser contexts, in an order that
 // rotates from round to round, so that a machine shared with other work slows both alike.
+// With --before OTHER_BUILD_WEB_DIR another build's two pages join the same rounds, for a before and
+// after in one run.
 // Usage: node bench.cjs BUILD_WEB_DIR [--rounds N] [--clicks N] [--engines chromium,firefox,webkit]
+//                                     [--before OTHER_BUILD_WEB_DIR]
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -20,10 +23,12 @@ function option(name, fallback) {
 const rounds = Number(option('rounds', 10));
 const clicks = Number(option('clicks', 6));
 const engines = option('engines', 'chromium,firefox,webkit').split(',');
+const beforeDir = option('before', null) && path.resolve(option('before'));
 
 // Served over loopback, as a user would serve them, with nothing kept between contexts.
 function serve() {
   const roots = {'/bare/': __dirname, '/single/': webDir, '/app/': path.join(webDir, 'app')};
+  if (beforeDir) Object.assign(roots, {'/before-single/': beforeDir, '/before-app/': path.join(beforeDir, 'app')});
   const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.css': 'text/css', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
                  '.svg': 'image/svg+xml'};
@@ -110,7 +115,9 @@ async function runPuppeteer(browser, url, kind) {
 class WebDriver {
   static async start() {
     const port = 4444 + (process.pid % 1000);
-    const proc = spawn('WebKitWebDriver', [`--port=${port}`], {stdio: 'ignore'});
+    const driver = (process.env.PATH || '').split(path.delimiter).map((d) => path.join(d, 'WebKitWebDriver')).find(fs.existsSync);
+    if (!driver) throw new Error('no WebKitWebDriver on PATH (Debian package webkit2gtk-driver)');
+    const proc = spawn(driver, [`--port=${port}`], {stdio: 'ignore'});
     const d = new WebDriver(`http://127.0.0.1:${port}`, proc);
     for (let i = 0; i < 100; ++i) {
       try {
@@ -176,6 +183,9 @@ async function runWebDriver(driver, url, kind) {
 }
 
 function launchChromium() {
+  if (!fs.existsSync(process.env.CHROMIUM || '/usr/bin/chromium')) {
+    throw new Error('no /usr/bin/chromium (Debian package chromium; or set CHROMIUM)');
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'toneria-bench-chromium.'));
   const a = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
              '--disable-component-update', '--disable-sync', '--disable-features=Translate,MediaRouter',
@@ -186,6 +196,9 @@ function launchChromium() {
 }
 
 function launchFirefox() {
+  if (!fs.existsSync(process.env.FIREFOX || '/usr/bin/firefox-esr')) {
+    throw new Error('no /usr/bin/firefox-esr (Debian package firefox-esr; or set FIREFOX)');
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'toneria-bench-firefox.'));
   return puppeteer.launch({browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
                            headless: true, userDataDir: profile, protocol: 'webDriverBiDi',
@@ -202,6 +215,7 @@ const fmt = (s) => (s ? `${s.min.toFixed(1)} / ${s.median.toFixed(1)} / ${s.max.
 
 async function benchEngine(name, base, out) {
   const pages = {bare: `${base}/bare/bare.html`, page: `${base}/single/toneria-anchor.html`, served: `${base}/app/`};
+  if (beforeDir) Object.assign(pages, {'page-before': `${base}/before-single/toneria-anchor.html`, 'served-before': `${base}/before-app/`});
   const kinds = Object.keys(pages);
   let runner, stop;
   if (name === 'webkit') {
@@ -233,8 +247,8 @@ async function benchEngine(name, base, out) {
   const ratio = (k, m) => (s[k][m] && s.bare[m] ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
   console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each (min / median / max, ms)`);
   for (const k of kinds) {
-    console.log(`  ${k.padEnd(7)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
-    console.log(`  ${k.padEnd(7)} press to pixels   ${fmt(s[k].clicks).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'clicks')}`);
+    console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
+    console.log(`  ${k.padEnd(13)} press to pixels   ${fmt(s[k].clicks).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'clicks')}`);
   }
 }
 

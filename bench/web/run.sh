@@ -24,7 +24,8 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   xvfb=$!
   exec 9>&-
   for _ in $(seq 100); do [ -s "$fd" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$fd")"
+  DISPLAY=":$(head -n1 "$fd")"
+  export DISPLAY
   rm -f "$fd"
 fi
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; true' EXIT
