@@ -24,7 +24,9 @@ EM_JS(void, pagePresentBoxes, (const std::uint8_t* rgba, const int* boxes, int c
   toneriaPage.presentBoxes(HEAPU8.buffer, rgba, HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
 });
 
+// Asked at every intake, many times in a cycle and mostly with nothing queued: then it makes no view.
 EM_JS(int, pageTake, (std::int32_t* out, int max), {
+  if (!toneriaPage.pending()) return 0;
   return toneriaPage.take(HEAP32.subarray(out >> 2, (out >> 2) + max * 6), max);
 });
 

@@ -214,6 +214,9 @@ const toneriaPage = (() => {
       if (this.presents++ === 0) performance.mark('toneria-first-screen');
     },
     exitCode: null,
+    pending() {
+      return queue.length > 0;
+    },
     take(out, max) {
       const n = Math.min(max, queue.length / 6);
       out.set(queue.splice(0, n * 6));
