@@ -7,26 +7,14 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const lib = require('./browser_lib.cjs');
-const {serveFolders, stopServing, waitInPage} = require('./serve_lib.cjs');
+const {serveFolders, stopServing, waitInPage, testRun} = require('./serve_lib.cjs');
 
 const [webDir, outDir] = process.argv.slice(2).map((a) => a && path.resolve(a));
 if (!outDir) {
   console.error('usage: node csp_test.cjs BUILD_WEB_DIR OUT_DIR');
   process.exit(2);
 }
-setTimeout(() => {
-  console.log('FAIL: the policy tests hung; stopped after 180 s');
-  process.exit(1);
-}, 180000).unref();
-
-let failures = 0;
-function check(ok, what) {
-  if (!ok) {
-    console.log(`FAIL: ${what}`);
-    ++failures;
-  }
-  return ok;
-}
+const {check, finish} = testRun('policy', 180000);
 
 const kStrict = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
@@ -132,6 +120,5 @@ async function served(browser) {
   } finally {
     await browser.close();
   }
-  console.log(failures ? `${failures} policy failure(s)` : 'all policy checks passed');
-  process.exit(failures ? 1 : 0);
+  finish();
 })();

@@ -4,26 +4,14 @@
 'use strict';
 const path = require('node:path');
 const lib = require('./browser_lib.cjs');
-const {serveFolders, stopServing, waitInPage} = require('./serve_lib.cjs');
+const {serveFolders, stopServing, waitInPage, testRun} = require('./serve_lib.cjs');
 
 const webDir = process.argv[2] && path.resolve(process.argv[2]);
 if (!webDir) {
   console.error('usage: node manifest_test.cjs BUILD_WEB_DIR');
   process.exit(2);
 }
-setTimeout(() => {
-  console.log('FAIL: the manifest tests hung; stopped after 120 s');
-  process.exit(1);
-}, 120000).unref();
-
-let failures = 0;
-function check(ok, what) {
-  if (!ok) {
-    console.log(`FAIL: ${what}`);
-    ++failures;
-  }
-  return ok;
-}
+const {check, finish} = testRun('manifest', 120000);
 
 (async () => {
   const server = await serveFolders({'/anchor/': path.join(webDir, 'app')});
@@ -68,6 +56,5 @@ function check(ok, what) {
     await browser.close();
     await stopServing(server);
   }
-  console.log(failures ? `${failures} manifest failure(s)` : 'all manifest checks passed');
-  process.exit(failures ? 1 : 0);
+  finish();
 })();

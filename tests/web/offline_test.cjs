@@ -7,26 +7,14 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const lib = require('./browser_lib.cjs');
-const {serveFolders, stopServing, waitInPage} = require('./serve_lib.cjs');
+const {serveFolders, stopServing, waitInPage, testRun} = require('./serve_lib.cjs');
 
 const [webDir, outDir] = process.argv.slice(2).map((a) => a && path.resolve(a));
 if (!outDir) {
   console.error('usage: node offline_test.cjs BUILD_WEB_DIR OUT_DIR');
   process.exit(2);
 }
-setTimeout(() => {
-  console.log('FAIL: the offline tests hung; stopped after 180 s');
-  process.exit(1);
-}, 180000).unref();
-
-let failures = 0;
-function check(ok, what) {
-  if (!ok) {
-    console.log(`FAIL: ${what}`);
-    ++failures;
-  }
-  return ok;
-}
+const {check, finish} = testRun('offline', 180000);
 
 // Build B: build A's files with a page that says which build it is and a worker of another version,
 // as the next release would be. A's files were last modified a month ago, B's a day ago, so that a
@@ -141,6 +129,5 @@ async function twoPaths(browser) {
   } finally {
     await browser.close();
   }
-  console.log(failures ? `${failures} offline failure(s)` : 'all offline checks passed');
-  process.exit(failures ? 1 : 0);
+  finish();
 })();

@@ -1,7 +1,8 @@
-// A static server for the tests of the served page, on loopback: folders mounted under URL prefixes
-// (a test may swap a folder for another build while it runs), the response headers a test asks for,
-// and, like a plain file server, only Last-Modified for caching (no Cache-Control, no ETag), with
-// If-Modified-Since answered by 304.
+// Shared by the tests of the served page: a static server on loopback, a wait in the page, and the
+// frame of a test file. The server mounts folders under URL prefixes (a test may swap a folder for
+// another build while it runs), sends the response headers a test asks for and, like a plain file
+// server, only Last-Modified for caching (no Cache-Control, no ETag), with If-Modified-Since
+// answered by 304.
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -60,4 +61,27 @@ async function waitInPage(page, fn, timeout = 10000, ...args) {
   }
 }
 
-module.exports = {serveFolders, stopServing, waitInPage};
+// The frame of a test file: a watchdog (a browser that stops answering fails the run instead of
+// hanging it), check() that counts failures, and finish() with the last line and the exit code.
+function testRun(what, watchdogMs) {
+  setTimeout(() => {
+    console.log(`FAIL: the ${what} tests hung; stopped after ${watchdogMs / 1000} s`);
+    process.exit(1);
+  }, watchdogMs).unref();
+  let failures = 0;
+  return {
+    check(ok, message) {
+      if (!ok) {
+        console.log(`FAIL: ${message}`);
+        ++failures;
+      }
+      return ok;
+    },
+    finish() {
+      console.log(failures ? `${failures} ${what} failure(s)` : `all ${what} checks passed`);
+      process.exit(failures ? 1 : 0);
+    },
+  };
+}
+
+module.exports = {serveFolders, stopServing, waitInPage, testRun};
