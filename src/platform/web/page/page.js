@@ -204,7 +204,7 @@ const toneriaPage = (() => {
     presents: 0,
     // The surface's bytes stay in the program's memory: frame is a view of them, made again only
     // when the memory has grown (which replaces its buffer). boxes holds x, y, width, height for each
-    // box drawn since the last present; only those are put.
+    // box that changed since the last present; only those are put.
     presentBoxes(buffer, offset, boxes) {
       if (!frame || frame.data.buffer !== buffer || frame.data.byteOffset !== offset) {
         frame = new ImageData(new Uint8ClampedArray(buffer, offset, width * height * 4), width, height);
