@@ -30,6 +30,19 @@ std::int64_t toPixel(float v) {
   return static_cast<std::int64_t>(std::clamp(rounded, -kCoordinateLimit, kCoordinateLimit));
 }
 
+// A few pixels are written one by one and the rest copied from what is already written, in doubling
+// blocks: block copies run at memory speed even where a pixel loop does not (the browser runs a
+// page's code unoptimised at first, and a whole-window clear is 680,000 pixels).
+void fillPixels(std::uint32_t* out, std::size_t count, std::uint32_t rgb) {
+  constexpr std::size_t kWritten = 16;
+  std::fill_n(out, std::min(count, kWritten), rgb);
+  for (std::size_t done = kWritten; done < count;) {
+    const std::size_t n = std::min(done, count - done);
+    std::memcpy(out + done, out, n * sizeof *out);
+    done += n;
+  }
+}
+
 }  // namespace
 
 std::uint32_t colourRgb(int colour) {
@@ -50,7 +63,7 @@ Surface::Surface(int width, int height, std::uint32_t* storage) : width_(width),
     ownPixels_.resize(count);
     pixels_ = ownPixels_;
   }
-  std::fill(pixels_.begin(), pixels_.end(), colourRgb(background_));
+  fillPixels(pixels_.data(), pixels_.size(), colourRgb(background_));
   dirtyFirst_.assign(static_cast<std::size_t>(height), static_cast<std::int16_t>(width));
   dirtyLast_.assign(static_cast<std::size_t>(height), static_cast<std::int16_t>(-1));
   fillStack_.reserve(1024);
@@ -68,11 +81,15 @@ Rect Surface::clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64
 }
 
 void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
-  for (int y = rect.y1; y <= rect.y2; ++y) {
-    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-    std::fill(row + rect.x1, row + rect.x2 + 1, rgb);
+  if (rect.empty()) return;
+  // The first row is filled and the others copied from it.
+  const std::size_t rowLength = static_cast<std::size_t>(rect.x2 - rect.x1 + 1);
+  std::uint32_t* first = pixels_.data() + static_cast<std::size_t>(rect.y1) * width_ + rect.x1;
+  fillPixels(first, rowLength, rgb);
+  for (int y = rect.y1 + 1; y <= rect.y2; ++y) {
+    std::memcpy(first + static_cast<std::size_t>(y - rect.y1) * width_, first, rowLength * sizeof *first);
   }
-  if (!rect.empty()) touch(rect.x1, rect.y1, rect.x2, rect.y2);
+  touch(rect.x1, rect.y1, rect.x2, rect.y2);
 }
 
 bool Surface::takeDirty() {
@@ -265,7 +282,7 @@ void Surface::plotPoint(float x, float y, int colour) {
 
 void Surface::clearWindow() {
   beginDrawing();
-  std::fill(pixels_.begin(), pixels_.end(), colourRgb(background_));
+  fillPixels(pixels_.data(), pixels_.size(), colourRgb(background_));
   touch(0, 0, width_ - 1, height_ - 1);
 }
 
