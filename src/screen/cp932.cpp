@@ -72,22 +72,29 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 std::string utf8ToCp932(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+  // No character is longer in CP932 than in UTF-8, so the bytes go straight into place: a call that
+  // may throw per character would cost the browser build a round trip through JavaScript each.
+  std::string out(utf8.size(), '\0');
+  std::size_t length = 0;
+  const GlyphAtlas* atlas = nullptr;
   while (!utf8.empty()) {
     const char32_t cp = takeCodePoint(utf8);
     if (cp < 0x80) {
-      out += static_cast<char>(cp);
+      out[length++] = static_cast<char>(cp);
     } else if (cp >= kHalfWidthFirst && cp <= kHalfWidthLast) {
-      out += static_cast<char>(cp - kHalfWidthFirst + 0xA1);
-    } else if (const std::uint16_t code = GlyphAtlas::embedded().codeOf(cp); code != 0) {
-      out += static_cast<char>(code >> 8);
-      out += static_cast<char>(code & 0xFF);
+      out[length++] = static_cast<char>(cp - kHalfWidthFirst + 0xA1);
     } else {
-      throw std::runtime_error("text cannot be converted to CP932: " + hex(cp) +
-                               " is not among the characters stored with the program");
+      if (!atlas) atlas = &GlyphAtlas::embedded();
+      const std::uint16_t code = atlas->codeOf(cp);
+      if (code == 0) {
+        throw std::runtime_error("text cannot be converted to CP932: " + hex(cp) +
+                                 " is not among the characters stored with the program");
+      }
+      out[length++] = static_cast<char>(code >> 8);
+      out[length++] = static_cast<char>(code & 0xFF);
     }
   }
+  out.resize(length);
   return out;
 }
 

@@ -172,13 +172,13 @@ std::vector<GlyphAtlas::Entry> GlyphAtlas::entries() const {
   return out;
 }
 
-char32_t GlyphAtlas::codePointOf(std::uint16_t code) const {
+char32_t GlyphAtlas::codePointOf(std::uint16_t code) const noexcept {
   const auto found = std::lower_bound(byCode_.begin(), byCode_.end(), code,
                                       [](const CharacterCode& c, std::uint16_t v) { return c.code < v; });
   return found != byCode_.end() && found->code == code ? found->codePoint : 0;
 }
 
-std::uint16_t GlyphAtlas::codeOf(char32_t codePoint) const {
+std::uint16_t GlyphAtlas::codeOf(char32_t codePoint) const noexcept {
   const auto found = std::lower_bound(byCodePoint_.begin(), byCodePoint_.end(), codePoint,
                                       [](const CharacterCode& c, char32_t v) { return c.codePoint < v; });
   return found != byCodePoint_.end() && found->codePoint == codePoint ? found->code : 0;

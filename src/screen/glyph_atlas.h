@@ -61,8 +61,8 @@ class GlyphAtlas : public GlyphSource {
   // The double-byte characters of the texts, by code.
   std::span<const CharacterCode> characters() const { return byCode_; }
   // 0 when the atlas has no such character.
-  char32_t codePointOf(std::uint16_t code) const;
-  std::uint16_t codeOf(char32_t codePoint) const;
+  char32_t codePointOf(std::uint16_t code) const noexcept;
+  std::uint16_t codeOf(char32_t codePoint) const noexcept;
 
  private:
   GlyphAtlas() = default;
