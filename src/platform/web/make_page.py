@@ -19,6 +19,13 @@ def inline_script(text):
     return text.replace("</script", "<\\/script")
 
 
+def without_comments(js):
+    # The page's own scripts go in without their comment lines and indentation: a tenth of the page
+    # otherwise. Only whole lines go, so a "//" inside a string is never touched.
+    lines = (line.strip() for line in js.splitlines())
+    return "\n".join(line for line in lines if line and not line.startswith("//")) + "\n"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--page-dir", required=True, type=pathlib.Path, help="folder of page.html, page.js, ...")
@@ -32,8 +39,8 @@ def main():
     args = ap.parse_args()
 
     page = (args.page_dir / "page.html").read_text(encoding="utf-8")
-    page_js = (args.page_dir / "page.js").read_text(encoding="utf-8")
-    start_js = (args.page_dir / "start.js").read_text(encoding="utf-8")
+    page_js = without_comments((args.page_dir / "page.js").read_text(encoding="utf-8"))
+    start_js = without_comments((args.page_dir / "start.js").read_text(encoding="utf-8"))
     program_js = args.program_js.read_text(encoding="utf-8")
     # mtime=0: the same program gives the same page, byte for byte.
     wasm = gzip.compress(args.program_wasm.read_bytes(), compresslevel=9, mtime=0)

@@ -26,6 +26,10 @@ EM_ASYNC_JS(void, pageWait, (), {
   await toneriaPage.nextEvent();
 });
 
+EM_JS(void, pageAnnounce, (const char* text, int size, int results), {
+  toneriaPage.announce(UTF8ToString(text, size), results !== 0);
+});
+
 EM_JS(void, pageEnded, (int exitCode), {
   toneriaPage.ended(exitCode);
 });
@@ -48,8 +52,11 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
   }
   if (!pageOpen(captionUtf8.c_str(), taken.data(), kSurfaceWidth, kSurfaceHeight)) {
     throw WebStartupError(
-        "This browser cannot draw the calculator (no 2D canvas). Use a current Chrome, Edge, Firefox or "
-        "Safari.");
+        "このブラウザでは計算画面を描けません（2D キャンバスがありません）。新しい "
+        "Chrome、Edge、Firefox、Safari "
+        "で開いてください。 (This browser cannot draw the calculator: no 2D canvas. Use a current Chrome, "
+        "Edge, "
+        "Firefox or Safari.)");
   }
   std::unique_ptr<WebWindow> w(new WebWindow());
   w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight * 4, 0xFF);
@@ -75,6 +82,11 @@ bool WebWindow::translate(const PageEvent& r, Event& out) {
       return true;
     case PageEvent::Press:
       out = {EventType::ButtonDown, r.a, r.b, clicks_.press(r.d, r.e, static_cast<std::uint32_t>(r.c))};
+      return true;
+    case PageEvent::Tap:
+      // Two quick taps are two presses; a mouse click after a tap starts a count of its own.
+      clicks_.forget();
+      out = {EventType::ButtonDown, r.a, r.b, 1};
       return true;
     case PageEvent::Release:
       out = {EventType::ButtonUp, r.a, r.b};
@@ -105,6 +117,10 @@ std::size_t WebWindow::takeEvents(Event* out, std::size_t max) {
 void WebWindow::waitForEvent() {
   // Returns to the browser's event loop; the page resolves the wait when it queues a record.
   pageWait();
+}
+
+void WebWindow::announce(std::string_view utf8, bool results) {
+  pageAnnounce(utf8.data(), static_cast<int>(utf8.size()), results ? 1 : 0);
 }
 
 void WebWindow::ended(int exitCode) {

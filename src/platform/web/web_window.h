@@ -39,6 +39,9 @@ class WebWindow : public Window {
   void moveTo(int, int) override {}
   // The canvas is no text field, so no input method composes on it: keys always arrive plain.
   void setInputMethodEnabled(bool) override {}
+  // The page puts the words in a live region for screen readers; a line of results is what its copy
+  // button copies.
+  void announce(std::string_view utf8, bool results) override;
 
   // Tells the page that the program has ended, with its exit code.
   static void ended(int exitCode);

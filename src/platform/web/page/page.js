@@ -1,16 +1,19 @@
 // The page side of the calculator's web window (web_window.cpp calls into toneriaPage): the canvas
-// fitted to the viewport at a whole number of device pixels per surface pixel, pointer and touch
-// positions mapped back to surface pixels, keys and the function-key buttons queued as records of
-// six numbers, and the wait that the program sleeps in until a record arrives.
+// fitted to the viewport, zoomed and panned by two fingers, pointer and touch positions mapped back
+// to surface pixels, keys and the on-page buttons queued as records of six numbers, the wait that the
+// program sleeps in until a record arrives, the screen in words for screen readers, and the messages.
 'use strict';
 
 const toneriaPage = (() => {
-  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5, FORGET = 6;
+  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5, FORGET = 6, TAP = 7;
   const SHIFT = 1, CTRL = 2, NUM_LOCK = 4;
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('surface');
+  const display = document.getElementById('display');
   const message = document.getElementById('message');
+  const status = document.getElementById('status');
+  const fittedButton = document.getElementById('fitted');
   let context = null;
   let frame = null;
   let width = 0, height = 0;
@@ -19,6 +22,7 @@ const toneriaPage = (() => {
   let wake = null;
   let pointerId = null;
   let running = false;
+  let resultsLine = '';
 
   function push(kind, a, b, c, d, e) {
     if (!running) return;
@@ -38,9 +42,18 @@ const toneriaPage = (() => {
     }
   }
 
-  function showMessage(text) {
-    message.textContent = text;
+  // The picture dimmed and a message in its middle, with a button that starts the page again.
+  function stop(text) {
+    running = false;
+    queue.length = 0;
+    stage.classList.add('ended');
+    canvas.setAttribute('aria-label', text);
+    document.getElementById('message-text').textContent = text;
+    const again = document.getElementById('restart');
+    again.hidden = false;
+    again.onclick = () => location.reload();
     message.hidden = false;
+    again.focus();
   }
 
   // The largest whole number of device pixels per surface pixel that fits the stage keeps every
@@ -57,20 +70,20 @@ const toneriaPage = (() => {
     if (scale >= 1) {
       w = width * scale;
       h = height * scale;
-      canvas.style.imageRendering = 'pixelated';
     } else {
       // The other side follows the one that limits, so the picture keeps its proportions.
       const s = Math.min(availW / width, availH / height) * ratio;
       w = Math.min(Math.floor(width * s + 1e-6), Math.floor(availW * ratio));
       h = Math.min(Math.round((w * height) / width), Math.floor(availH * ratio));
-      canvas.style.imageRendering = 'auto';
     }
+    smooth = scale < 1;
     // Centred across, at the top.
     const left = Math.max(0, Math.floor((availW * ratio - w) / 2));
     canvas.style.width = css(w) + 'px';
     canvas.style.height = css(h) + 'px';
     canvas.style.left = css(left) + 'px';
     canvas.dataset.scale = String(Math.max(scale, 0));
+    applyZoom();
   }
 
   let ratioQuery = null;
@@ -85,6 +98,110 @@ const toneriaPage = (() => {
     fit();
   }
 
+  // Two fingers zoom the picture about their centre, one finger pans it while it is zoomed; the
+  // transform is the same for both canvases, so positions keep mapping through the canvas's rectangle.
+  const kMaxZoom = 4, kSlop = 10, kTwoFingerTapMs = 300, kDoubleTapMs = 500;
+  let zoom = 1, panX = 0, panY = 0;
+  let sharp = false;
+  let smooth = false;  // the program draws the fitted picture into the display canvas
+  const touches = new Map();  // pointerId -> {x, y} in client pixels
+  let gesture = null;
+  let lastTwoFingerTap = -1e9;
+
+  function applyZoom() {
+    const stageW = stage.clientWidth, stageH = stage.clientHeight;
+    const left = canvas.offsetLeft, top = canvas.offsetTop;
+    const w = canvas.offsetWidth * zoom, h = canvas.offsetHeight * zoom;
+    // The picture covers the stage where it is larger, and stays inside it where it is not.
+    const clamp = (v, a, b) => Math.min(Math.max(v, Math.min(a, b)), Math.max(a, b));
+    panX = clamp(panX, -left, stageW - w - left);
+    panY = clamp(panY, -top, stageH - h - top);
+    if (zoom === 1) panX = panY = 0;
+    const transform = zoom === 1 ? '' : `translate(${panX}px, ${panY}px) scale(${zoom})`;
+    canvas.style.transform = display.style.transform = transform;
+    // Zoomed in, each surface pixel is a block again.
+    canvas.style.imageRendering = smooth && zoom === 1 ? 'auto' : 'pixelated';
+    stage.classList.toggle('sharp', sharp && zoom === 1);
+    fittedButton.disabled = zoom === 1;
+  }
+  function resetZoom() {
+    zoom = 1;
+    applyZoom();
+  }
+
+  function stagePoint(t) {
+    const r = stage.getBoundingClientRect();
+    return [t.x - r.left, t.y - r.top];
+  }
+  function pinchStart() {
+    const [a, b] = [...touches.values()];
+    const [cx, cy] = stagePoint({x: (a.x + b.x) / 2, y: (a.y + b.y) / 2});
+    gesture = {kind: 'pinch', start: performance.now(), distance: Math.hypot(a.x - b.x, a.y - b.y) || 1, zoom,
+               cx, cy, moved: 0,
+               // The unzoomed picture point under the fingers' centre stays under it.
+               ux: (cx - canvas.offsetLeft - panX) / zoom, uy: (cy - canvas.offsetTop - panY) / zoom};
+  }
+  function pinchMove() {
+    const [a, b] = [...touches.values()];
+    const [cx, cy] = stagePoint({x: (a.x + b.x) / 2, y: (a.y + b.y) / 2});
+    const distance = Math.hypot(a.x - b.x, a.y - b.y);
+    gesture.moved = Math.max(gesture.moved, Math.abs(distance - gesture.distance), Math.hypot(cx - gesture.cx, cy - gesture.cy));
+    zoom = Math.min(kMaxZoom, Math.max(1, (gesture.zoom * distance) / gesture.distance));
+    panX = cx - canvas.offsetLeft - zoom * gesture.ux;
+    panY = cy - canvas.offsetTop - zoom * gesture.uy;
+    applyZoom();
+  }
+  function panStart(id) {
+    const t = touches.get(id);
+    gesture = {kind: 'pan', id, x: t.x, y: t.y, panX, panY};
+  }
+
+  // A finger is no mouse: it presses when it lifts, where it came down, if it stayed put and no
+  // second finger joined; its presses are never a double-click.
+  function onTouchDown(e) {
+    e.preventDefault();
+    stage.setPointerCapture(e.pointerId);
+    touches.set(e.pointerId, {x: e.clientX, y: e.clientY});
+    if (touches.size === 1) gesture = {kind: 'tap', id: e.pointerId, x: e.clientX, y: e.clientY, panX, panY};
+    else if (touches.size === 2) pinchStart();
+  }
+  function onTouchMove(e) {
+    const t = touches.get(e.pointerId);
+    if (!t || !gesture) return;
+    t.x = e.clientX;
+    t.y = e.clientY;
+    if (gesture.kind === 'pinch') {
+      if (touches.size === 2) pinchMove();
+      return;
+    }
+    if (gesture.id !== e.pointerId) return;
+    if (gesture.kind === 'tap' && Math.hypot(t.x - gesture.x, t.y - gesture.y) > kSlop) gesture.kind = zoom > 1 ? 'pan' : 'none';
+    if (gesture.kind === 'pan') {
+      panX = gesture.panX + t.x - gesture.x;
+      panY = gesture.panY + t.y - gesture.y;
+      applyZoom();
+    }
+  }
+  function onTouchUp(e) {
+    if (!touches.delete(e.pointerId) || !gesture) return;
+    if (gesture.kind === 'tap' && e.type === 'pointerup') {
+      const [x, y] = surfaceAt({clientX: gesture.x, clientY: gesture.y});
+      push(MOVE, x, y);
+      push(TAP, x, y);
+      push(RELEASE, x, y);
+    } else if (gesture.kind === 'pinch') {
+      const now = performance.now();
+      if (now - gesture.start < kTwoFingerTapMs && gesture.moved < kSlop) {
+        // A second two-finger tap soon after the first returns to the fitted size.
+        const second = now - lastTwoFingerTap < kDoubleTapMs;
+        if (second) resetZoom();
+        lastTwoFingerTap = second ? -1e9 : now;
+      }
+    }
+    if (touches.size === 1) panStart(touches.keys().next().value);
+    else if (touches.size === 0) gesture = null;
+  }
+
   // Surface pixel under a page position; outside the canvas it runs on past the edges, as the
   // desktop window's client area does beside the surface.
   function surfaceAt(e) {
@@ -93,6 +210,7 @@ const toneriaPage = (() => {
   }
 
   function onPointerDown(e) {
+    if (e.pointerType === 'touch') return onTouchDown(e);
     if (!e.isPrimary) return;
     if (e.button !== 0) {
       push(FORGET);
@@ -108,11 +226,13 @@ const toneriaPage = (() => {
     push(PRESS, x, y, Math.round(e.timeStamp), Math.round(e.clientX), Math.round(e.clientY));
   }
   function onPointerMove(e) {
+    if (e.pointerType === 'touch') return onTouchMove(e);
     if (!e.isPrimary) return;
     const [x, y] = surfaceAt(e);
     push(MOVE, x, y);
   }
   function onPointerUp(e) {
+    if (e.pointerType === 'touch') return onTouchUp(e);
     if (e.pointerId !== pointerId) return;
     pointerId = null;
     const [x, y] = surfaceAt(e);
@@ -120,7 +240,8 @@ const toneriaPage = (() => {
   }
 
   function onKeyDown(e) {
-    if (e.isComposing || e.metaKey) return;
+    // An ended program takes no keys: Enter presses the button that starts it again.
+    if (!running || e.isComposing || e.metaKey) return;
     // AltGr, which some keyboards report as Ctrl+Alt, only types a character.
     const altGraph = e.getModifierState('AltGraph');
     if (e.altKey && !altGraph) return;
@@ -135,6 +256,25 @@ const toneriaPage = (() => {
     e.preventDefault();
     const mods = (e.shiftKey ? SHIFT : 0) | (ctrl ? CTRL : 0) | (e.getModifierState('NumLock') ? NUM_LOCK : 0);
     push(KEY_DOWN, code, typed, mods, 0);
+  }
+
+  async function onCopy(e) {
+    e.currentTarget.blur();
+    if (!resultsLine) return;
+    try {
+      await navigator.clipboard.writeText(resultsLine);
+    } catch {
+      // Without the clipboard interface (a page opened from a file in some browsers) the selection
+      // is copied the old way.
+      const area = document.createElement('textarea');
+      area.value = resultsLine;
+      area.className = 'unseen';
+      document.body.append(area);
+      area.select();
+      document.execCommand('copy');
+      area.remove();
+    }
+    status.textContent = '結果をコピーしました。' + resultsLine;
   }
 
   function onButton(e) {
@@ -181,7 +321,12 @@ const toneriaPage = (() => {
       if (typeof ResizeObserver === 'function') new ResizeObserver(fit).observe(stage);
       else window.addEventListener('resize', fit);
       canvas.addEventListener('contextrestored', onContextRestored);
-      for (const b of document.querySelectorAll('#keys button')) b.addEventListener('click', onButton);
+      for (const b of document.querySelectorAll('#keys button[data-keycode]')) b.addEventListener('click', onButton);
+      document.getElementById('copy').addEventListener('click', onCopy);
+      fittedButton.addEventListener('click', (e) => {
+        e.currentTarget.blur();
+        resetZoom();
+      });
       watchRatio();
       fit();
       return 1;
@@ -205,17 +350,19 @@ const toneriaPage = (() => {
         wake = resolve;
       });
     },
+    // The screen in words, from the program's state; a line of results is what the copy button copies.
+    announce(text, results) {
+      status.textContent = text;
+      if (results) resultsLine = text;
+    },
     ended(code) {
-      running = false;
-      queue.length = 0;
       this.exitCode = code;
-      showMessage(code === 0 ? 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。再読み込みすると最初から始まります。'
-                             : 'ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（' + code + '）。再読み込みしてください。');
+      stop(code === 0 ? 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。 (The calculator has ended.)'
+                      : `ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（${code}）。 (The calculator ended with error ${code}.)`);
     },
     failed(text) {
-      running = false;
       this.exitCode = -1;
-      showMessage(text);
+      stop(text);
     },
   };
 })();

@@ -6,8 +6,12 @@
 (async () => {
   const tooOld =
     'このブラウザでは動きません。新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
-    '(This browser lacks WebAssembly or DecompressionStream: use a current Chrome, Edge, Firefox or Safari.)';
-  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function') {
+    '(This browser lacks WebAssembly, DecompressionStream or pointer events: use a current Chrome, Edge, Firefox or Safari.)';
+  const stopped = 'ﾄﾈﾘｱｱﾝｶｰ は内部のエラーで止まりました。もう一度始めてください。 ' +
+    '(The calculator stopped after an internal error: start it again.)';
+  const notStarted = 'ﾄﾈﾘｱｱﾝｶｰ を起動できませんでした。もう一度始めても同じなら、新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
+    '(The calculator could not start. If starting it again does not help, use a current Chrome, Edge, Firefox or Safari.)';
+  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function' || typeof PointerEvent !== 'function') {
     toneriaPage.failed(tooOld);
     return;
   }
@@ -25,9 +29,14 @@
       wasmBinary,
       print: (t) => console.log(t),
       printErr: (t) => console.error(t),
-      onAbort: (what) => toneriaPage.failed('ﾄﾈﾘｱｱﾝｶｰ が異常終了しました (' + what + ')。再読み込みしてください。'),
+      // The toolchain's own words are for the console: the page says what the user can do.
+      onAbort: (what) => {
+        console.error('toneria-anchor aborted:', what);
+        toneriaPage.failed(stopped);
+      },
     });
   } catch (e) {
-    toneriaPage.failed('ﾄﾈﾘｱｱﾝｶｰ を起動できません (' + e + ')。再読み込みしてください。');
+    console.error('toneria-anchor did not start:', e);
+    if (toneriaPage.exitCode === null) toneriaPage.failed(notStarted);
   }
 })();
