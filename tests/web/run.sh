@@ -20,3 +20,4 @@ fi
 out=$web/browser-test
 rm -rf "$out"
 NODE_PATH=$modules/node_modules node "$here/browser_test.cjs" "$web" "$replay" "$out"
+NODE_PATH=$modules/node_modules node "$here/touch_test.cjs" "$web" "$replay" "$out"

@@ -109,14 +109,10 @@ const toneriaPage = (() => {
   let lastTwoFingerTap = -1e9;
 
   function applyZoom() {
-    const stageW = stage.clientWidth, stageH = stage.clientHeight;
-    const left = canvas.offsetLeft, top = canvas.offsetTop;
-    const w = canvas.offsetWidth * zoom, h = canvas.offsetHeight * zoom;
-    // The picture covers the stage where it is larger, and stays inside it where it is not.
-    const clamp = (v, a, b) => Math.min(Math.max(v, Math.min(a, b)), Math.max(a, b));
-    panX = clamp(panX, -left, stageW - w - left);
-    panY = clamp(panY, -top, stageH - h - top);
-    if (zoom === 1) panX = panY = 0;
+    // The zoomed picture always covers the place of the fitted one.
+    const clamp = (v, size) => Math.min(0, Math.max(v, size - size * zoom));
+    panX = clamp(panX, canvas.offsetWidth);
+    panY = clamp(panY, canvas.offsetHeight);
     const transform = zoom === 1 ? '' : `translate(${panX}px, ${panY}px) scale(${zoom})`;
     canvas.style.transform = display.style.transform = transform;
     // Zoomed in, each surface pixel is a block again.

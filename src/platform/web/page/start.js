@@ -32,7 +32,7 @@
       // The toolchain's own words are for the console: the page says what the user can do.
       onAbort: (what) => {
         console.error('toneria-anchor aborted:', what);
-        toneriaPage.failed(stopped);
+        toneriaPage.failed(toneriaPage.presents > 0 ? stopped : notStarted);
       },
     });
   } catch (e) {
