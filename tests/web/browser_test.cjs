@@ -115,7 +115,8 @@ class Session {
 }
 
 async function desktop(browser) {
-  // At two device pixels per CSS pixel the surface must be shown at exactly 2 x 2 per pixel.
+  // At two device pixels per CSS pixel 2 x 2 per pixel would fill only 85 % of the height: the
+  // surface is shown larger, through the sharp filter.
   const context = await browser.createBrowserContext();
   const page = await lib.openPage(context, `file://${single}`, {width: 1280, height: 800});
   const s = new Session('desktop', page);
@@ -135,7 +136,7 @@ async function desktop(browser) {
 
   await s.expect('start', []);
   const shot = await s.expectShown('at ratio 2');
-  check(shot.scale === 2, `desktop at ratio 2: the surface is shown at scale ${shot.scale}, not 2`);
+  check(shot.scale === 0, `desktop at ratio 2: the surface is shown at scale ${shot.scale}, not through the sharp filter`);
 
   await s.click(880, 105);
   await s.expect('fc-plus', ['click 880 105']);
@@ -281,14 +282,15 @@ async function phone(browser, orientation) {
   await context.close();
 }
 
-// A laptop at 150 %: one device pixel per surface pixel, still whole and crisp, and clicks land.
+// A laptop at 150 %: larger than one device pixel per surface pixel, through the sharp filter, and
+// clicks land.
 async function laptop(browser) {
   const context = await browser.createBrowserContext();
   const page = await lib.openPage(context, `file://${single}`, {width: 1280, height: 720});
   const s = new Session('laptop', page);
   await s.expect('start', []);
   const shot = await s.expectShown('at ratio 1.5');
-  check(shot.scale === 1, `laptop at ratio 1.5: the surface is shown at scale ${shot.scale}, not 1`);
+  check(shot.scale === 0, `laptop at ratio 1.5: the surface is shown at scale ${shot.scale}, not through the sharp filter`);
   await s.click(580, 645);
   await s.expect('m36', ['click 580 645']);
   await context.close();

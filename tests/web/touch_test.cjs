@@ -88,13 +88,15 @@ async function fillOf(page) {
     const stage = document.getElementById('stage');
     const sharp = stage.classList.contains('sharp');
     const r = (sharp ? d : c).getBoundingClientRect();
+    // The emulated screen may be a fraction of a CSS pixel larger than the viewport asked for.
+    const room = stage.getBoundingClientRect();
     return {width: r.width, height: r.height, left: r.left, top: r.top, sharp, scale: Number(c.dataset.scale),
-            stageW: stage.clientWidth, stageH: stage.clientHeight, ratio: devicePixelRatio,
-            displayW: d.width, displayH: d.height};
+            stageW: room.width, stageH: room.height, ratio: devicePixelRatio, displayW: d.width, displayH: d.height,
+            viewW: visualViewport.width, viewH: visualViewport.height};
   });
   const deviceW = Math.round(info.width * info.ratio), deviceH = Math.round(info.height * info.ratio);
   // The binding dimension is the one that runs out first; the picture fills it to 90 % at least.
-  const fill = Math.max(deviceW / Math.floor(info.stageW * info.ratio), deviceH / Math.floor(info.stageH * info.ratio));
+  const fill = Math.max(deviceW / Math.floor(info.stageW * info.ratio + 1e-6), deviceH / Math.floor(info.stageH * info.ratio + 1e-6));
   return {...info, deviceW, deviceH, fill};
 }
 
@@ -130,6 +132,8 @@ const kViewports = [
   {name: 'phone 390x844', scale: 3, width: 390, height: 844, touch: true},
   {name: 'tablet 820x1180', scale: 2, width: 820, height: 1180, touch: true},
   {name: 'laptop 1280x900', scale: 1, width: 1280, height: 900, touch: false},
+  // Where two device pixels per pixel fill 90 %, the picture is crisp 2 x 2 blocks.
+  {name: 'desktop 1100x760', scale: 2, width: 1100, height: 760, touch: false},
   {name: 'laptop 1280x900', scale: 1.5, width: 1280, height: 900, touch: false},
 ];
 
@@ -147,7 +151,7 @@ async function fills() {
                   `(${f.deviceW} x ${f.deviceH} device px, ${f.sharp ? 'sharp filter' : `${f.scale} per pixel`}, ` +
                   `${(f.fill * 100).toFixed(1)} % of the binding dimension)`);
       check(f.fill >= 0.9 && f.fill <= 1.0001, `${label}: the picture fills ${(f.fill * 100).toFixed(1)} % of the binding dimension`);
-      check(f.left >= 0 && f.top >= 0 && f.left + f.width <= v.width + 0.01 && f.top + f.height <= v.height + 0.01,
+      check(f.left >= 0 && f.top >= 0 && f.left + f.width <= f.viewW + 0.01 && f.top + f.height <= f.viewH + 0.01,
             `${label}: the picture runs off the viewport (${JSON.stringify(f)})`);
       check(Math.abs(f.deviceW / f.deviceH - lib.W / lib.H) < 0.01, `${label}: the picture is distorted (${f.deviceW} x ${f.deviceH})`);
       if (f.sharp) {

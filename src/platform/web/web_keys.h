@@ -12,7 +12,10 @@ namespace toneria {
 struct PageEvent {
   // Forget: a press of another button, or the pointer or the focus gone; the next press is single.
   // Tap: a press by a finger, at a and b; never the second press of a double-click.
-  enum Kind : std::int32_t { Move = 1, Press = 2, Release = 3, KeyDown = 4, Close = 5, Forget = 6, Tap = 7 };
+  // Resize: the page's room for the picture is now a x b device pixels.
+  enum Kind : std::int32_t {
+    Move = 1, Press = 2, Release = 3, KeyDown = 4, Close = 5, Forget = 6, Tap = 7, Resize = 8
+  };
   std::int32_t kind = 0;
   std::int32_t a = 0;  // Move, Press, Tap, Release: x in surface pixels; KeyDown: the DOM keyCode
   std::int32_t b = 0;  // Move, Press, Tap, Release: y; KeyDown: the typed character's code point, or 0

@@ -18,6 +18,14 @@ EM_JS(void, pagePresent, (const std::uint8_t* rgba, int size), {
   toneriaPage.present(HEAPU8.subarray(rgba, rgba + size));
 });
 
+EM_JS(void, pageLayout, (int width, int height, int wholeScale), {
+  toneriaPage.layout(width, height, wholeScale);
+});
+
+EM_JS(void, pagePresentSharp, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+  toneriaPage.presentSharp(HEAPU8, rgba, width, height, x, y, w, h);
+});
+
 EM_JS(int, pageTake, (std::int32_t* out, int max), {
   return toneriaPage.take(HEAP32.subarray(out >> 2, (out >> 2) + max * 6), max);
 });
@@ -59,20 +67,62 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
         "Firefox or Safari.)");
   }
   std::unique_ptr<WebWindow> w(new WebWindow());
-  w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight * 4, 0xFF);
+  w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0xFFFFFFFFu);
   return w;
 }
 
 void WebWindow::present(const std::uint32_t* pixels) {
+  presentSurface(pixels);
+  if (sharp_) presentSharp({0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+}
+
+void WebWindow::presentSurface(const std::uint32_t* pixels) {
   const std::size_t n = static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight;
-  std::uint8_t* out = rgba_.data();
-  for (std::size_t i = 0; i < n; ++i, out += 4) {
+  // WebAssembly is little-endian: the bytes of 0xAABBGGRR are R, G, B, A.
+  for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t p = pixels[i];
-    out[0] = static_cast<std::uint8_t>(p >> 16);
-    out[1] = static_cast<std::uint8_t>(p >> 8);
-    out[2] = static_cast<std::uint8_t>(p);
+    rgba_[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
   }
-  pagePresent(rgba_.data(), static_cast<int>(rgba_.size()));
+  pagePresent(reinterpret_cast<const std::uint8_t*>(rgba_.data()), static_cast<int>(rgba_.size() * 4));
+}
+
+void WebWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
+  Rect box{kSurfaceWidth, kSurfaceHeight, -1, -1};
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    if (changed.first[y] > changed.last[y]) continue;
+    if (box.y1 > y) box.y1 = y;
+    box.y2 = y;
+    box.x1 = std::min(box.x1, static_cast<int>(changed.first[y]));
+    box.x2 = std::max(box.x2, static_cast<int>(changed.last[y]));
+  }
+  // The surface canvas takes every present whole; the sharp picture only what changed.
+  presentSurface(pixels);
+  if (sharp_ && !box.empty()) presentSharp(box);
+}
+
+void WebWindow::refit(int availWidth, int availHeight) {
+  // A page asks for no scale of its own: it fills the room it has.
+  const DisplayFit fit = fitDisplay(kSurfaceWidth, kSurfaceHeight, 1e6, availWidth, availHeight);
+  if (fit.width != fit_.width || fit.height != fit_.height || fit.wholeScale != fit_.wholeScale) {
+    fit_ = fit;
+    sharp_.reset();
+    sharpRgba_.clear();
+    sharpRgba_.shrink_to_fit();
+    if (fit.wholeScale == 0) {
+      sharp_ = std::make_unique<SharpResampler>(kSurfaceWidth, kSurfaceHeight, fit.width, fit.height);
+      sharpRgba_.assign(static_cast<std::size_t>(fit.width) * fit.height, 0xFFFFFFFFu);
+    }
+  }
+  // Placed again even at the same size: the room around the picture may have changed.
+  pageLayout(fit_.width, fit_.height, fit_.wholeScale);
+  if (sharp_) presentSharp({0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+}
+
+void WebWindow::presentSharp(const Rect& changed) {
+  const Rect out = sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width, changed);
+  if (out.empty()) return;
+  pagePresentSharp(reinterpret_cast<const std::uint8_t*>(sharpRgba_.data()), fit_.width, fit_.height, out.x1,
+                   out.y1, out.width(), out.height());
 }
 
 bool WebWindow::translate(const PageEvent& r, Event& out) {
@@ -98,6 +148,9 @@ bool WebWindow::translate(const PageEvent& r, Event& out) {
       return true;
     case PageEvent::Forget:
       clicks_.forget();
+      return false;
+    case PageEvent::Resize:
+      refit(r.a, r.b);
       return false;
     default:
       return false;

@@ -1,8 +1,11 @@
 // The calculator's window in a web page. Pixels go to the page's canvas, the page's pointer, touch
 // and key events come back as plain numbers, and a blocking wait hands control to the browser until
-// one arrives (Asyncify), so an idle page costs no CPU. Fitting the canvas to the viewport, mapping
-// pointer positions to surface pixels and the function-key buttons are the page script's business
-// (page/page.js); what a key means is decided here (web_keys.h), through the shared key table.
+// one arrives (Asyncify), so an idle page costs no CPU. The size the picture is shown at follows the
+// screen layer's fill rule (display_fit.h) for the room the page reports; between whole device pixels
+// the picture is drawn here through the sharp filter into a second, display-sized canvas. Placing
+// the canvases, zooming, mapping pointer positions to surface pixels and the on-page buttons are the
+// page script's business (page/page.js); what a key means is decided here (web_keys.h), through the
+// shared key table.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "platform/double_click.h"
 #include "platform/web/web_keys.h"
 #include "platform/window.h"
+#include "screen/display_fit.h"
+#include "screen/rect.h"
 
 namespace toneria {
 
@@ -28,6 +33,7 @@ class WebWindow : public Window {
   static std::unique_ptr<WebWindow> open(const std::string& captionUtf8);
 
   void present(const std::uint32_t* pixels) override;
+  void presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) override;
   std::size_t takeEvents(Event* out, std::size_t max) override;
   void waitForEvent() override;
 
@@ -53,7 +59,18 @@ class WebWindow : public Window {
   // The program event one page record stands for; false when it stands for none.
   bool translate(const PageEvent& record, Event& out);
 
-  std::vector<std::uint8_t> rgba_;  // the surface as the canvas takes it: R, G, B, A per pixel
+  // The surface, whole, to the surface canvas.
+  void presentSurface(const std::uint32_t* pixels);
+  // The page's room changed: the fill rule picks the picture's size, and the page places it.
+  void refit(int availWidth, int availHeight);
+  // The part of the sharp picture that the changed box of the surface influences, to the page.
+  void presentSharp(const Rect& changed);
+
+  // The surface as the canvas takes it: the bytes R, G, B, A of each pixel.
+  std::vector<std::uint32_t> rgba_;
+  DisplayFit fit_{};
+  std::unique_ptr<SharpResampler> sharp_;  // only while the fit is fractional
+  std::vector<std::uint32_t> sharpRgba_;   // what sharp_ made of rgba_, fit_.width x fit_.height
   std::array<PageEvent, 64> records_{};
   ClickCounter clicks_;  // the desktops' default rule: a page can read no system setting
 };

@@ -5,7 +5,7 @@
 'use strict';
 
 const toneriaPage = (() => {
-  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5, FORGET = 6, TAP = 7;
+  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5, FORGET = 6, TAP = 7, RESIZE = 8;
   const SHIFT = 1, CTRL = 2, NUM_LOCK = 4;
 
   const stage = document.getElementById('stage');
@@ -16,6 +16,8 @@ const toneriaPage = (() => {
   const fittedButton = document.getElementById('fitted');
   let context = null;
   let frame = null;
+  let displayContext = null;
+  let sharpFrame = null;  // the sharp picture, display-sized
   let width = 0, height = 0;
   let takenKeys = new Uint8Array(256);
   const queue = [];
@@ -56,33 +58,35 @@ const toneriaPage = (() => {
     again.focus();
   }
 
-  // The largest whole number of device pixels per surface pixel that fits the stage keeps every
-  // pixel crisp; only a stage smaller than the surface in device pixels scales it down, smoothly,
-  // so that thin lines stay visible.
+  // The room for the picture in whole device pixels goes to the program, which picks the picture's
+  // size by the fill rule it shares with the desktop and answers with layout().
   function fit() {
     if (!width) return;
     const ratio = window.devicePixelRatio || 1;
-    const availW = stage.clientWidth, availH = stage.clientHeight;
-    const scale = Math.floor(Math.min((availW * ratio) / width, (availH * ratio) / height));
-    // Sizes and the left edge are whole device pixels, so that the scaled pixels fall on the screen's.
-    const css = (devicePx) => devicePx / ratio;
-    let w, h;
-    if (scale >= 1) {
-      w = width * scale;
-      h = height * scale;
-    } else {
-      // The other side follows the one that limits, so the picture keeps its proportions.
-      const s = Math.min(availW / width, availH / height) * ratio;
-      w = Math.min(Math.floor(width * s + 1e-6), Math.floor(availW * ratio));
-      h = Math.min(Math.round((w * height) / width), Math.floor(availH * ratio));
+    // An emulated or zoomed screen may lay the stage out a fraction larger than the viewport shows.
+    const r = stage.getBoundingClientRect();
+    const availW = Math.floor(Math.min(r.width, innerWidth - r.left) * ratio + 1e-6);
+    const availH = Math.floor(Math.min(r.height, innerHeight - r.top) * ratio + 1e-6);
+    if (running) return push(RESIZE, availW, availH);
+    // An ended program draws no more: its last picture is only scaled into the new room.
+    const s = Math.min(availW / width, availH / height);
+    sharp = false;
+    smooth = true;
+    place(Math.floor(width * s), Math.floor(height * s), 0);
+  }
+
+  // Both canvases cover the picture's place, centred across at the top; sizes and the left edge are
+  // whole device pixels, so that the picture's pixels fall on the screen's.
+  function place(w, h, scale) {
+    const ratio = window.devicePixelRatio || 1;
+    const availW = Math.floor(stage.getBoundingClientRect().width * ratio + 1e-6);
+    const left = Math.max(0, Math.floor((availW - w) / 2));
+    for (const c of [canvas, display]) {
+      c.style.width = w / ratio + 'px';
+      c.style.height = h / ratio + 'px';
+      c.style.left = left / ratio + 'px';
     }
-    smooth = scale < 1;
-    // Centred across, at the top.
-    const left = Math.max(0, Math.floor((availW * ratio - w) / 2));
-    canvas.style.width = css(w) + 'px';
-    canvas.style.height = css(h) + 'px';
-    canvas.style.left = css(left) + 'px';
-    canvas.dataset.scale = String(Math.max(scale, 0));
+    canvas.dataset.scale = String(scale);
     applyZoom();
   }
 
@@ -317,6 +321,7 @@ const toneriaPage = (() => {
       if (typeof ResizeObserver === 'function') new ResizeObserver(fit).observe(stage);
       else window.addEventListener('resize', fit);
       canvas.addEventListener('contextrestored', onContextRestored);
+      display.addEventListener('contextrestored', () => sharpFrame && displayContext.putImageData(sharpFrame, 0, 0));
       for (const b of document.querySelectorAll('#keys button[data-keycode]')) b.addEventListener('click', onButton);
       document.getElementById('copy').addEventListener('click', onCopy);
       fittedButton.addEventListener('click', (e) => {
@@ -326,6 +331,35 @@ const toneriaPage = (() => {
       watchRatio();
       fit();
       return 1;
+    },
+    // The picture's size in device pixels, as the fill rule chose it: wholeScale device pixels per
+    // surface pixel, or (0) a size between, which the program draws sharp with presentSharp.
+    layout(w, h, wholeScale) {
+      smooth = wholeScale === 0;
+      if (wholeScale === 0 && (display.width !== w || display.height !== h)) {
+        display.width = w;
+        display.height = h;
+        displayContext = display.getContext('2d', {alpha: false});
+        sharpFrame = displayContext && displayContext.createImageData(w, h);
+        sharp = false;
+      } else if (wholeScale > 0) {
+        display.width = display.height = 1;
+        sharpFrame = null;
+        sharp = false;
+      }
+      place(w, h, wholeScale);
+    },
+    presentSharp(heap, at, w, h, x, y, boxW, boxH) {
+      if (!sharpFrame || sharpFrame.width !== w || sharpFrame.height !== h) return;
+      for (let row = y; row < y + boxH; ++row) {
+        const start = (row * w + x) * 4;
+        sharpFrame.data.set(heap.subarray(at + start, at + start + boxW * 4), start);
+      }
+      displayContext.putImageData(sharpFrame, 0, 0, x, y, boxW, boxH);
+      if (!sharp) {
+        sharp = true;
+        applyZoom();
+      }
     },
     presents: 0,
     present(rgba) {
