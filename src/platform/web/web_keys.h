@@ -14,7 +14,14 @@ struct PageEvent {
   // Tap: a press by a finger, at a and b; never the second press of a double-click.
   // Resize: the page's room for the picture is now a x b device pixels.
   enum Kind : std::int32_t {
-    Move = 1, Press = 2, Release = 3, KeyDown = 4, Close = 5, Forget = 6, Tap = 7, Resize = 8
+    Move = 1,
+    Press = 2,
+    Release = 3,
+    KeyDown = 4,
+    Close = 5,
+    Forget = 6,
+    Tap = 7,
+    Resize = 8
   };
   std::int32_t kind = 0;
   std::int32_t a = 0;  // Move, Press, Tap, Release: x in surface pixels; KeyDown: the DOM keyCode
