@@ -3,6 +3,7 @@
 // two-finger zoom and pan, the screen in words for screen readers and the copy button, the ended
 // state, and the messages for a browser that cannot run the page. Every step that changes the
 // picture is compared with the replay tool's pixels for the same inputs.
+// Engines: chromium
 // Usage: node touch_test.cjs BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR
 'use strict';
 const fs = require('node:fs');
