@@ -23,7 +23,7 @@ EM_JS(void, pageLayout, (int width, int height, int wholeScale), {
 });
 
 EM_JS(void, pagePresentSharp, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
-  toneriaPage.presentSharp(HEAPU8, rgba, width, height, x, y, w, h);
+  toneriaPage.presentSharp(HEAPU8.buffer, rgba, width, height, x, y, w, h);
 });
 
 EM_JS(int, pageTake, (std::int32_t* out, int max), {

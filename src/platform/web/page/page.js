@@ -321,7 +321,9 @@ const toneriaPage = (() => {
       if (typeof ResizeObserver === 'function') new ResizeObserver(fit).observe(stage);
       else window.addEventListener('resize', fit);
       canvas.addEventListener('contextrestored', onContextRestored);
-      display.addEventListener('contextrestored', () => sharpFrame && displayContext.putImageData(sharpFrame, 0, 0));
+      display.addEventListener('contextrestored', () => {
+        if (sharpFrame && sharpFrame.data.length) displayContext.putImageData(sharpFrame, 0, 0);
+      });
       for (const b of document.querySelectorAll('#keys button[data-keycode]')) b.addEventListener('click', onButton);
       document.getElementById('copy').addEventListener('click', onCopy);
       fittedButton.addEventListener('click', (e) => {
@@ -340,7 +342,7 @@ const toneriaPage = (() => {
         display.width = w;
         display.height = h;
         displayContext = display.getContext('2d', {alpha: false});
-        sharpFrame = displayContext && displayContext.createImageData(w, h);
+        sharpFrame = null;
         sharp = false;
       } else if (wholeScale > 0) {
         display.width = display.height = 1;
@@ -349,11 +351,13 @@ const toneriaPage = (() => {
       }
       place(w, h, wholeScale);
     },
-    presentSharp(heap, at, w, h, x, y, boxW, boxH) {
-      if (!sharpFrame || sharpFrame.width !== w || sharpFrame.height !== h) return;
-      for (let row = y; row < y + boxH; ++row) {
-        const start = (row * w + x) * 4;
-        sharpFrame.data.set(heap.subarray(at + start, at + start + boxW * 4), start);
+    // The sharp picture stays in the program's memory: the frame is a view of it, made again when
+    // the memory has grown (which replaces its buffer) or the picture moved.
+    presentSharp(buffer, at, w, h, x, y, boxW, boxH) {
+      if (!displayContext || display.width !== w || display.height !== h) return;
+      if (!sharpFrame || sharpFrame.data.buffer !== buffer || sharpFrame.data.byteOffset !== at || sharpFrame.width !== w ||
+          sharpFrame.height !== h) {
+        sharpFrame = new ImageData(new Uint8ClampedArray(buffer, at, w * h * 4), w, h);
       }
       displayContext.putImageData(sharpFrame, 0, 0, x, y, boxW, boxH);
       if (!sharp) {
