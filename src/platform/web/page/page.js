@@ -315,6 +315,8 @@ const toneriaPage = (() => {
         if (e.pointerType === 'mouse' && pointerId === null) push(FORGET);
       });
       window.addEventListener('blur', () => push(FORGET));
+      // Safari's own pinch of the whole page comes as gesture events as well.
+      document.addEventListener('gesturestart', (e) => e.preventDefault());
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('pagehide', onPageHide);
       // The stage changes size with the window, and when the buttons come or go or move aside.
