@@ -87,17 +87,14 @@ void WebWindow::presentSurface(const std::uint32_t* pixels) {
 }
 
 void WebWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
-  Rect box{kSurfaceWidth, kSurfaceHeight, -1, -1};
-  for (int y = 0; y < kSurfaceHeight; ++y) {
-    if (changed.first[y] > changed.last[y]) continue;
-    if (box.y1 > y) box.y1 = y;
-    box.y2 = y;
-    box.x1 = std::min(box.x1, static_cast<int>(changed.first[y]));
-    box.x2 = std::max(box.x2, static_cast<int>(changed.last[y]));
-  }
-  // The surface canvas takes every present whole; the sharp picture only what changed.
+  // The surface canvas takes every present whole; the sharp picture only the boxes that changed.
   presentSurface(pixels);
-  if (sharp_ && !box.empty()) presentSharp(box);
+  if (!sharp_) return;
+  const FrameChanges boxes = changedBoxes(&changed, kSurfaceWidth, kSurfaceHeight, 1);
+  for (int i = 0; i < boxes.count; ++i) {
+    const FrameBox& b = boxes.boxes[static_cast<std::size_t>(i)];
+    presentSharp({b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
+  }
 }
 
 void WebWindow::refit(int availWidth, int availHeight) {

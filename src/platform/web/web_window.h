@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/double_click.h"
+#include "platform/frame_update.h"
 #include "platform/web/web_keys.h"
 #include "platform/window.h"
 #include "screen/display_fit.h"
