@@ -84,6 +84,7 @@ void WebWindow::presentSurface(const std::uint32_t* pixels) {
     rgba_[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
   }
   pagePresent(reinterpret_cast<const std::uint8_t*>(rgba_.data()), static_cast<int>(rgba_.size() * 4));
+  presented_ = true;
 }
 
 void WebWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
@@ -100,7 +101,8 @@ void WebWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& c
 void WebWindow::refit(int availWidth, int availHeight) {
   // A page asks for no scale of its own: it fills the room it has.
   const DisplayFit fit = fitDisplay(kSurfaceWidth, kSurfaceHeight, 1e6, availWidth, availHeight);
-  if (fit.width != fit_.width || fit.height != fit_.height || fit.wholeScale != fit_.wholeScale) {
+  const bool resized = !(fit == fit_);
+  if (resized) {
     fit_ = fit;
     sharp_.reset();
     sharpRgba_.clear();
@@ -112,7 +114,8 @@ void WebWindow::refit(int availWidth, int availHeight) {
   }
   // Placed again even at the same size: the room around the picture may have changed.
   pageLayout(fit_.width, fit_.height, fit_.wholeScale);
-  if (sharp_) presentSharp({0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+  // Before the first present there is nothing to draw: the first present draws it all.
+  if (sharp_ && resized && presented_) presentSharp({0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
 }
 
 void WebWindow::presentSharp(const Rect& changed) {

@@ -69,6 +69,7 @@ class WebWindow : public Window {
 
   // The surface as the canvas takes it: the bytes R, G, B, A of each pixel.
   std::vector<std::uint32_t> rgba_;
+  bool presented_ = false;
   DisplayFit fit_{};
   std::unique_ptr<SharpResampler> sharp_;  // only while the fit is fractional
   std::vector<std::uint32_t> sharpRgba_;   // what sharp_ made of rgba_, fit_.width x fit_.height

@@ -29,9 +29,9 @@ const toneriaPage = (() => {
   function push(kind, a, b, c, d, e) {
     if (!running) return;
     const last = queue.length - 6;
-    if (kind === MOVE && last >= 0 && queue[last] === MOVE) {
-      // Only the latest position of a run of moves matters; a busy program would otherwise find a
-      // long queue of them.
+    if ((kind === MOVE || kind === RESIZE) && last >= 0 && queue[last] === kind) {
+      // Only the latest position of a run of moves matters, and the latest room of a run of resizes;
+      // a busy program would otherwise find a long queue of them.
       queue[last + 1] = a | 0;
       queue[last + 2] = b | 0;
       return;
