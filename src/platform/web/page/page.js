@@ -58,15 +58,20 @@ const toneriaPage = (() => {
     again.focus();
   }
 
-  // The room for the picture in whole device pixels goes to the program, which picks the picture's
-  // size by the fill rule it shares with the desktop and answers with layout().
+  // The room for the picture, in whole device pixels. An emulated or zoomed screen may lay the stage
+  // out a fraction larger than the viewport shows.
+  function room() {
+    const ratio = window.devicePixelRatio || 1;
+    const r = stage.getBoundingClientRect();
+    return [Math.floor(Math.min(r.width, innerWidth - r.left) * ratio + 1e-6),
+            Math.floor(Math.min(r.height, innerHeight - r.top) * ratio + 1e-6)];
+  }
+
+  // The room goes to the program, which picks the picture's size by the fill rule it shares with the
+  // desktop and answers with layout().
   function fit() {
     if (!width) return;
-    const ratio = window.devicePixelRatio || 1;
-    // An emulated or zoomed screen may lay the stage out a fraction larger than the viewport shows.
-    const r = stage.getBoundingClientRect();
-    const availW = Math.floor(Math.min(r.width, innerWidth - r.left) * ratio + 1e-6);
-    const availH = Math.floor(Math.min(r.height, innerHeight - r.top) * ratio + 1e-6);
+    const [availW, availH] = room();
     if (running) return push(RESIZE, availW, availH);
     // An ended program draws no more: its last picture is only scaled into the new room.
     const s = Math.min(availW / width, availH / height);
@@ -79,8 +84,7 @@ const toneriaPage = (() => {
   // whole device pixels, so that the picture's pixels fall on the screen's.
   function place(w, h, scale) {
     const ratio = window.devicePixelRatio || 1;
-    const availW = Math.floor(stage.getBoundingClientRect().width * ratio + 1e-6);
-    const left = Math.max(0, Math.floor((availW - w) / 2));
+    const left = Math.max(0, Math.floor((room()[0] - w) / 2));
     for (const c of [canvas, display]) {
       c.style.width = w / ratio + 'px';
       c.style.height = h / ratio + 'px';
@@ -106,8 +110,8 @@ const toneriaPage = (() => {
   // transform is the same for both canvases, so positions keep mapping through the canvas's rectangle.
   const kMaxZoom = 4, kSlop = 10, kTwoFingerTapMs = 300, kDoubleTapMs = 500;
   let zoom = 1, panX = 0, panY = 0;
-  let sharp = false;
-  let smooth = false;  // the program draws the fitted picture into the display canvas
+  let sharp = false;   // the program draws the fitted picture into the display canvas
+  let smooth = false;  // the surface canvas is scaled by a fraction, so not pixelated
   const touches = new Map();  // pointerId -> {x, y} in client pixels
   let gesture = null;
   let lastTwoFingerTap = -1e9;
@@ -198,7 +202,9 @@ const toneriaPage = (() => {
         lastTwoFingerTap = second ? -1e9 : now;
       }
     }
-    if (touches.size === 1) panStart(touches.keys().next().value);
+    // The fingers still down go on: two pinch afresh, one pans.
+    if (touches.size === 2) pinchStart();
+    else if (touches.size === 1) panStart(touches.keys().next().value);
     else if (touches.size === 0) gesture = null;
   }
 
