@@ -44,10 +44,10 @@ bool describeScreen(ScreenName screen, const AppState& s, Announcement& out) {
       out.append(
           "ヘルプの画面です。任意のキーか、上の「前画面に戻る時はここをｸﾘｯｸしてください」の枠で計算画面に戻り"
           "ます。"
-          "Ctrl+L で版情報の画面を開きます。");
+          "Ctrl+L（バージョン）で版情報の画面を開きます。");
       return false;
     case ScreenName::About:
-      out.append("版情報の画面です。Ctrl+L で計算画面に戻ります。");
+      out.append("版情報の画面です。Ctrl+L（バージョン）で計算画面に戻ります。");
       return false;
     case ScreenName::Formula:
       out.append("計算方法の画面です。任意のキーか、上の「前画面に戻る」の枠で計算画面に戻ります。");

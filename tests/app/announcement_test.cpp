@@ -35,7 +35,7 @@ TEST(Announcement, FollowsEveryWait) {
   EXPECT_TRUE(has(1, "穿孔径 20 mm、穿孔長 140 mm")) << r.idles[1].announced;
   EXPECT_TRUE(has(2, "Fc 26 N/mm2")) << r.idles[2].announced;
   EXPECT_TRUE(has(3, "ヘルプの画面です")) << r.idles[3].announced;
-  EXPECT_TRUE(has(4, "版情報の画面です。Ctrl+L で計算画面に戻ります")) << r.idles[4].announced;
+  EXPECT_TRUE(has(4, "版情報の画面です。Ctrl+L（バージョン）で計算画面に戻ります")) << r.idles[4].announced;
   EXPECT_TRUE(has(5, "材料 M16、穿孔径 19 mm")) << r.idles[5].announced;  // the restart point's material
   EXPECT_TRUE(has(6, "計算方法の画面です")) << r.idles[6].announced;
   EXPECT_TRUE(has(7, "Fc 26 N/mm2")) << r.idles[7].announced;
