@@ -34,6 +34,7 @@ class WebWindow : public Window {
   static std::unique_ptr<WebWindow> open(const std::string& captionUtf8);
 
   void present(const std::uint32_t* pixels) override;
+  // Converts and hands the page only the boxes the surface drew since the last present.
   void presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) override;
   std::size_t takeEvents(Event* out, std::size_t max) override;
   void waitForEvent() override;
@@ -59,16 +60,21 @@ class WebWindow : public Window {
   WebWindow() = default;
   // The program event one page record stands for; false when it stands for none.
   bool translate(const PageEvent& record, Event& out);
-
-  // The surface, whole, to the surface canvas.
-  void presentSurface(const std::uint32_t* pixels);
+  // Writes the drawn boxes of the surface into the canvas's bytes and has the page put the parts
+  // that differ from what it shows.
+  void presentBoxes(const std::uint32_t* pixels, const FrameChanges& boxes);
   // The page's room changed: the fill rule picks the picture's size, and the page places it.
   void refit(int availWidth, int availHeight);
-  // The part of the sharp picture that the changed box of the surface influences, to the page.
+  // The part of the sharp picture that a changed box of the surface influences, to the page.
   void presentSharp(const Rect& changed);
 
-  // The surface as the canvas takes it: the bytes R, G, B, A of each pixel.
+  // The surface as the canvas takes it, R, G, B, A per pixel; the page's ImageData is a view of this
+  // memory, so a present copies no pixel in JavaScript.
   std::vector<std::uint32_t> rgba_;
+  // The rows and columns of the last present that differ from what the canvas showed.
+  std::array<std::int16_t, kSurfaceHeight> changedFirst_{};
+  std::array<std::int16_t, kSurfaceHeight> changedLast_{};
+  FrameDamage changedDamage_;
   bool presented_ = false;
   DisplayFit fit_{};
   std::unique_ptr<SharpResampler> sharp_;  // only while the fit is fractional

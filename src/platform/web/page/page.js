@@ -44,10 +44,24 @@ const toneriaPage = (() => {
     }
   }
 
+  // Every line the page shows, Japanese first and then English, by key. What went wrong in the
+  // toolchain's or the browser's words goes to the console, never to the page.
+  const messages = {
+    tooOld: 'このブラウザでは動きません。新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
+            '(This browser lacks WebAssembly with SIMD, DecompressionStream or pointer events: use a current Chrome, ' +
+            'Edge, Firefox or Safari.)',
+    failed: 'ﾄﾈﾘｱｱﾝｶｰ を起動できませんでした。もう一度始めても同じなら、新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
+            '(The calculator could not start. If starting it again does not help, use a current Chrome, Edge, Firefox or Safari.)',
+    aborted: 'ﾄﾈﾘｱｱﾝｶｰ は内部のエラーで止まりました。もう一度始めてください。 (The calculator stopped after an internal error: start it again.)',
+    ended: 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。 (The calculator has ended.)',
+    endedWithError: 'ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（{code}）。 (The calculator ended with error {code}.)',
+  };
+
   // The picture dimmed and a message in its middle, with a button that starts the page again.
   function stop(text) {
     running = false;
     queue.length = 0;
+    message.classList.remove('unstarted');
     stage.classList.add('ended');
     canvas.setAttribute('aria-label', text);
     document.getElementById('message-text').textContent = text;
@@ -297,19 +311,21 @@ const toneriaPage = (() => {
   }
 
   function onContextRestored() {
-    if (frame) context.putImageData(frame, 0, 0);
+    if (frame && frame.data.length) context.putImageData(frame, 0, 0);
   }
 
   return {
     open(caption, taken, w, h) {
       document.title = caption;
+      // The program runs: the line prepared for a start that never came goes.
+      message.classList.remove('unstarted');
+      message.hidden = true;
       context = canvas.getContext('2d', {alpha: false});
       if (!context) return 0;
       width = w;
       height = h;
       canvas.width = w;
       canvas.height = h;
-      frame = context.createImageData(w, h);
       takenKeys = taken;
       running = true;
       stage.addEventListener('pointerdown', onPointerDown);
@@ -374,13 +390,21 @@ const toneriaPage = (() => {
       }
     },
     presents: 0,
-    present(rgba) {
-      frame.data.set(rgba);
-      context.putImageData(frame, 0, 0);
+    // The surface's bytes stay in the program's memory: frame is a view of them, made again only
+    // when the memory has grown (which replaces its buffer). boxes holds x, y, width, height for each
+    // box that changed since the last present; only those are put.
+    presentBoxes(buffer, offset, boxes) {
+      if (!frame || frame.data.buffer !== buffer || frame.data.byteOffset !== offset) {
+        frame = new ImageData(new Uint8ClampedArray(buffer, offset, width * height * 4), width, height);
+      }
+      for (let i = 0; i + 3 < boxes.length; i += 4) context.putImageData(frame, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
       // The first present is the first whole main screen; the mark lets anyone time it.
       if (this.presents++ === 0) performance.mark('toneria-first-screen');
     },
     exitCode: null,
+    pending() {
+      return queue.length > 0;
+    },
     take(out, max) {
       const n = Math.min(max, queue.length / 6);
       out.set(queue.splice(0, n * 6));
@@ -399,11 +423,18 @@ const toneriaPage = (() => {
     },
     ended(code) {
       this.exitCode = code;
-      stop(code === 0 ? 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。 (The calculator has ended.)'
-                      : `ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（${code}）。 (The calculator ended with error ${code}.)`);
+      stop(code === 0 ? messages.ended : messages.endedWithError.replaceAll('{code}', String(code)));
     },
+    // The program could not start or stopped on an error; what the browser said of it, if anything,
+    // is for the console.
+    showMessage(key, detail) {
+      if (detail !== undefined) console.error(`toneria-anchor (${key}):`, detail);
+      if (this.exitCode === null) this.exitCode = -1;
+      stop(messages[key] || messages.failed);
+    },
+    // The program's own words on why it cannot start (Japanese first, as every message).
     failed(text) {
-      this.exitCode = -1;
+      if (this.exitCode === null) this.exitCode = -1;
       stop(text);
     },
   };
