@@ -54,18 +54,9 @@ std::uint64_t count(std::string_view w, int line, const char* what) {
 }
 
 Event keyEvent(std::string_view name, int line) {
-  KeyMapping m = mapKeyName(name);
-  switch (m.kind) {
-    case KeyMapping::Kind::Code:
-      return Event{EventType::Key, 0, 0, 1, m.value};
-    case KeyMapping::Kind::Function:
-      return Event{EventType::FunctionKey, 0, 0, 1, m.value};
-    case KeyMapping::Kind::CtrlC:
-      return Event{EventType::CtrlC};
-    case KeyMapping::Kind::None:
-      break;
-  }
-  fail(line, "unknown key: " + excerpt(name));
+  Event e;
+  if (!eventFromKeyMapping(mapKeyName(name), e)) fail(line, "unknown key: " + excerpt(name));
+  return e;
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

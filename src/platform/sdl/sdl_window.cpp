@@ -57,7 +57,7 @@ bool takesSurfaceRows(const SDL_Surface* s) {
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options) {
   // The calculator reads plain key codes and never composes text, so it connects to no X input
   // method: one in Japanese mode would take the letters for a composition before SDL sees them.
   setenv("XMODIFIERS", "@im=none", 1);
@@ -232,8 +232,8 @@ void SdlWindow::translate(const SDL_Event& e) {
     case SDL_SYSWMEVENT:
       if (x11ExposedSince(e.syswm.msg, putSerial_)) needsRepaint_ = true;
       if (textFromKeys_) {
-        const KeyMapping m = mapTypedCode(x11TypedCode(e.syswm.msg), 0);
-        if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
+        Event key;
+        if (eventFromKeyMapping(mapTypedCode(x11TypedCode(e.syswm.msg), 0), key)) push(key);
       }
       break;
     case SDL_WINDOWEVENT:
@@ -274,18 +274,16 @@ void SdlWindow::translate(const SDL_Event& e) {
         push({EventType::ButtonUp, e.button.x / scale_, e.button.y / scale_});
       break;
     case SDL_KEYDOWN: {
-      const KeyMapping m = mapSdlKeyDown(e.key.keysym.sym, e.key.keysym.mod);
-      if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
-      if (m.kind == KeyMapping::Kind::Function) push({EventType::FunctionKey, 0, 0, 1, m.value});
-      if (m.kind == KeyMapping::Kind::CtrlC) push({EventType::CtrlC});
+      Event key;
+      if (eventFromKeyMapping(mapSdlKeyDown(e.key.keysym.sym, e.key.keysym.mod), key)) push(key);
       break;
     }
     case SDL_TEXTINPUT: {
       if (textFromKeys_) break;
       const unsigned mods = modifiersFromSdl(static_cast<std::uint16_t>(SDL_GetModState()));
       for (std::size_t i = 0; e.text.text[i];) {
-        const KeyMapping m = mapTypedChar(typedCharOf(e.text.text, i), mods);
-        if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
+        Event key;
+        if (eventFromKeyMapping(mapTypedChar(typedCharOf(e.text.text, i), mods), key)) push(key);
       }
       break;
     }
