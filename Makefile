@@ -53,6 +53,7 @@ test-windows: windows
 test: test-release test-asan test-web test-windows
 	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
+	shellcheck $$(git ls-files '*.sh')
 
 bench: build
 	./$(BUILD)/toneria-bench

@@ -82,8 +82,10 @@ if [ "$sanitized" != 1 ]; then
   (ulimit -v 2000000 && "$replay" type4m.replay) 2>"$work/err" ||
     fail "a script of 4 MB of typing fails under a 2 GB address space: $(head -c 300 "$work/err")"
   awk 'BEGIN { line = "type "; for (i = 0; i < 4000; i++) line = line "a"; for (n = 0; n < 7500; n++) print line }' >type30m.replay
+  # shellcheck disable=SC2016  # $0 and $1 are the inner shell's, given after the command
   expect_error "30 MB of typing" "larger than the limit" bash -c 'ulimit -v 2000000 && exec "$0" "$1"' "$replay" type30m.replay
   # Too little memory for the script is a message, not std::bad_alloc's abort.
+  # shellcheck disable=SC2016  # as above
   expect_error "too little memory" "out of memory" bash -c 'ulimit -v 250000 && exec "$0" "$1"' "$replay" type4m.replay
 else
   echo "skipped: address-space limits (the sanitizers' shadow memory needs more)"
