@@ -18,12 +18,12 @@ BEGIN {
   allowed["resources"]     = "resources"
   allowed["src/screen"]    = "screen calc resources"
   allowed["src/platform"]  = "platform"
+  # A backend shows the surface, so it may take the screen layer: the fit to the display.
+  allowed["src/platform/<name>"] = "platform screen"
   allowed["src/state"]     = "state calc screen"
   allowed["src/input"]     = "input state screen calc platform resources"
   allowed["src/app"]       = "app input state screen calc platform resources"
   allowed["src/programs"]  = "programs app input state screen calc platform resources replay"
-  # Single headers of a lower layer that a backend may use: the scale that fits the display.
-  backendMayInclude = " screen/display_fit.h "
 
   # native headers (matched case-blind)          the only folders that may include them
   n = 0
@@ -76,13 +76,12 @@ function breach(msg) { print msg; breaches++ }
   layer = dir; backend = ""
   if (index(dir, "src/platform/") == 1) {
     backend = substr(dir, length("src/platform/") + 1); sub(/\/.*/, "", backend)
-    layer = "src/platform"
+    layer = "src/platform/<name>"
   } else if (index(dir, "src/programs/") == 1) {
     layer = "src/programs"
   }
   if (!quoted || index(inc, "/") == 0 || !(layer in allowed)) next
   top = inc; sub(/\/.*/, "", top)
-  if (backend != "" && index(backendMayInclude, " " inc " ") > 0) next
   if (index(" " allowed[layer] " ", " " top " ") == 0)
     breach(where layer " may not include \"" inc "\"")
 }

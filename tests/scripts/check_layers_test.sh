@@ -15,7 +15,9 @@ breaches=(
   "src/calc/strength.h|#include \"screen/surface.h\""                # calc knows nothing else
   "src/platform/window.h|#include \"state/app_state.h\""             # the platform knows no state
   "src/platform/sdl/sdl_window.cpp|#include \"app/program.h\""       # a backend includes the program
-  "src/platform/web/web_keys.cpp|#include \"screen/surface.h\""      # a backend draws on its own
+  "src/platform/web/web_keys.cpp|#include \"input/context.h\""       # a backend takes input's part
+  "src/platform/keys.h|#include \"screen/display_fit.h\""           # the core draws nothing
+  "src/platform/sdl/sdl_keys.h|#include \"state/app_state.h\""      # nor a backend knows state
   "src/input/context.h|#include \"platform/sdl/sdl_window.h\""       # a backend seen from above
   "src/programs/linux/main.cpp|#include \"platform/win32/win32_window.h\"" # the program names a backend
   "tools/replay/script.cpp|#include \"platform/web/web_window.h\""   # a tool names a backend
@@ -36,6 +38,8 @@ breaches=(
 for b in "${breaches[@]}"; do
   printf '%s\n' "${b#*|}" >>"$tree/${b%%|*}"
 done
+# allowed: a backend fits the surface to its display
+printf '#include "screen/display_fit.h"\n' >>"$tree/src/platform/sdl/sdl_window.h"
 
 if out=$(bash "$repo/scripts/check-layers.sh" "$tree" 2>&1); then
   echo "the check passed a tree with breaches"
@@ -44,4 +48,9 @@ fi
 for b in "${breaches[@]}"; do
   grep -q "^${b%%|*}:" <<<"$out" || { echo "breach in ${b%%|*} (${b#*|}) not reported:"; echo "$out"; exit 1; }
 done
+if grep -q "^src/platform/sdl/sdl_window.h:" <<<"$out"; then
+  echo "a backend's include of the screen layer was reported:"
+  echo "$out"
+  exit 1
+fi
 echo "layer check: ok"
