@@ -11,6 +11,7 @@
 #include "platform/frame_update.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_keys.h"
+#include "screen/display_fit.h"
 
 namespace toneria {
 namespace {
@@ -23,12 +24,11 @@ int fittedScale() {
   if (driver && std::string_view(driver) == "x11") dpi = x11Dpi();
   float ddpi = 0, hdpi = 0, vdpi = 0;
   if (dpi <= 0 && SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0) dpi = hdpi;
-  int scale = dpi > 0 ? std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4) : 1;
+  const int wanted = dpi > 0 ? std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4) : 1;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (scale > 1 && (kSurfaceWidth * scale > usable.w || kSurfaceHeight * scale > usable.h)) --scale;
-  }
-  return scale;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+  return wholeScaleWithin(fitDisplay(kSurfaceWidth, kSurfaceHeight, wanted, usable.w, usable.h),
+                          kSurfaceWidth);
 }
 
 // SDL's text events carry UTF-8; the one character starting at text[i], by code point, and i past it.
@@ -120,7 +120,7 @@ void SdlWindow::fitScaleToWindow() {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   const int before = scale_;
-  while (scale_ > 1 && (kSurfaceWidth * scale_ > w || kSurfaceHeight * scale_ > h)) --scale_;
+  scale_ = wholeScaleWithin(fitDisplay(kSurfaceWidth, kSurfaceHeight, scale_, w, h), kSurfaceWidth);
   if (scale_ != before) SDL_SetWindowMinimumSize(window_, kSurfaceWidth * scale_, kSurfaceHeight * scale_);
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/win32/win32_keys.h"
+#include "screen/display_fit.h"
 
 namespace toneria {
 namespace {
@@ -37,13 +38,13 @@ SIZE outerSizeFor(int scale, UINT dpi) {
 // 96 dpi is the density the layout was drawn for. A scale whose window would not fit the monitor's
 // work area is stepped down: a surface cut off by the screen edge is worse than a smaller one.
 int scaleFor(UINT dpi, const RECT& work) {
-  int scale = std::clamp(static_cast<int>(std::lround(dpi / 96.0)), 1, kMaxScale);
-  while (scale > 1) {
-    const SIZE s = outerSizeFor(scale, dpi);
-    if (s.cx <= work.right - work.left && s.cy <= work.bottom - work.top) break;
-    --scale;
-  }
-  return scale;
+  const int wanted = std::clamp(static_cast<int>(std::lround(dpi / 96.0)), 1, kMaxScale);
+  // The frame is as wide at every scale: the room for the client area is the work area less it.
+  const SIZE frame = outerSizeFor(1, dpi);
+  const int roomWidth = work.right - work.left - (frame.cx - kSurfaceWidth);
+  const int roomHeight = work.bottom - work.top - (frame.cy - kSurfaceHeight);
+  return wholeScaleWithin(fitDisplay(kSurfaceWidth, kSurfaceHeight, wanted, roomWidth, roomHeight),
+                          kSurfaceWidth);
 }
 
 std::wstring toUtf16(const std::string& utf8) {
