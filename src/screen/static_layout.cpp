@@ -23,6 +23,14 @@ constexpr bool allAscii(const std::array<MaterialEntry, 20>& entries) {
 }
 static_assert(allAscii(kMaterials));
 
+// The bar column's rows from here down hold two bars each, as the catalogue places them.
+constexpr int kFirstSharedRow = [] {
+  int first = kGridRows;
+  for (const MaterialEntry& e : kMaterials)
+    if (e.half != GridHalf::Whole && e.row < first) first = e.row;
+  return first;
+}();
+
 constexpr int kFcSlot = 0;
 constexpr int kFcX = 830, kFcY = 95;
 
@@ -72,10 +80,11 @@ constexpr LayoutItem kUpperLayout[] = {
     fill(691, 301, 798, 659, kYellow),
     box(550, 270, 800, 662, kBlue),
     box(552, 272, 798, 660, kBlue),
-    line(550, 300, 800, 300, kBlue, {.count = 9, .dy = 40}),
+    line(550, kGridRowTop, 800, kGridRowTop, kBlue, {.count = kGridRows, .dy = kGridRowPitch}),
     line(610, 270, 610, 660, kBlue),
     line(690, 270, 690, 660, kBlue),
-    line(745, 580, 745, 660, kBlue),  // rows 8 and 9 hold two bars each
+    // Between the two bars of the rows that hold two.
+    line(kBarLeftSpan.x2, gridRowTop(kFirstSharedRow), kBarLeftSpan.x2, 660, kBlue),
 };
 // clang-format on
 
