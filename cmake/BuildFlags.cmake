@@ -38,6 +38,12 @@ if(TONERIA_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(toneria_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(TONERIA_LIBFUZZER)
+  # Coverage for libFuzzer in every object; the harnesses add libFuzzer's own main when they link.
+  target_compile_options(toneria_build_flags INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(toneria_build_flags INTERFACE -fsanitize=address,undefined)
+endif()
 
 function(toneria_apply_build_flags_in dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)

@@ -215,6 +215,42 @@ def validate(root):
         skip("appstreamcli is not installed (package appstream)")
 
 
+def hardening_check(installed):
+    """The installed program as Debian checks its own: PIE, stack protector, fortified functions, RELRO
+    and immediate binding; the resources in a read-only section and no section writable and
+    executable."""
+    if shutil.which("hardening-check"):
+        # Control-flow marks survive the link only when every object has them, and Debian's C start-up
+        # files have none, so they are checked where they are made (cf_protection_check).
+        r = subprocess.run(["hardening-check", "--nocfprotection", installed], capture_output=True, text=True)
+        if r.returncode != 0:
+            fail(f"hardening-check:\n{r.stdout}{r.stderr}")
+    else:
+        fail("hardening-check is missing (Debian package devscripts)")
+    r = subprocess.run([sys.executable, os.path.join(REPO, "tests/packaging/binary_sections.py"), installed,
+                        os.path.join(REPO, "resources/formula.dib"), os.path.join(REPO, "resources/glyphs.atlas")],
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        fail(f"sections of the installed program:\n{r.stdout}{r.stderr}")
+
+
+def cf_protection_check(build):
+    """Each of this build's own objects carries -fcf-protection's marks, where the compiler has it."""
+    if cache_value(build, "TONERIA_HAS_fcf_protection") != "1":
+        return
+    unmarked = 0
+    for top in ("src", "resources"):
+        for dirpath, _, files in os.walk(os.path.join(build, top)):
+            for name in files:
+                if not name.endswith(".o"):
+                    continue
+                r = subprocess.run(["readelf", "-n", os.path.join(dirpath, name)], capture_output=True, text=True)
+                if "x86 feature: IBT, SHSTK" not in r.stdout:
+                    unmarked += 1
+    if unmarked:
+        fail(f"{unmarked} object(s) of the program built without -fcf-protection's marks")
+
+
 def window_class_check(program, desktop, workdir):
     """The dock ties a window to its launcher entry by StartupWMClass, so the installed program's
     window must really carry that class."""
@@ -294,6 +330,9 @@ def main():
             fail(f"DESTDIR={destdir} cmake --install {build} --prefix /usr failed:\n{r.stdout}{r.stderr}")
 
         installed = os.path.join(prefix, "bin/toneria-anchor")
+        if os.access(installed, os.X_OK):
+            hardening_check(installed)
+        cf_protection_check(build)
         if os.access(installed, os.X_OK):
             window_class_check(installed, os.path.join(prefix, f"share/applications/{APP_ID}.desktop"), staging)
     finally:
