@@ -89,6 +89,10 @@ class Window {
   // text lives only for the call. A window with no such reader ignores it.
   virtual void announce(std::string_view /*utf8*/, bool /*results*/) {}
 
+  // The program has ended with this exit code. A window that outlives the program (a page) says so;
+  // a desktop window simply goes with the process.
+  virtual void programEnded(int /*exitCode*/) {}
+
   // Test seams; the real window ignores them. atCheckpoint may throw to inject a runtime error.
   virtual void atCheckpoint(std::uint64_t /*count*/) {}
   virtual bool takeImageFailure() { return false; }

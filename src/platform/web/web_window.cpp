@@ -60,7 +60,7 @@ namespace toneria {
 
 static_assert(sizeof(FrameBox) == 4 * sizeof(int), "the page reads the boxes as four numbers each");
 
-std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
+std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
   // The page takes a key from the browser (no scrolling, no help page) only when it means something
   // here; it learns which from this table, so the meaning of keys stays in one place.
   std::array<std::uint8_t, 256> taken{};
@@ -69,8 +69,8 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
     if (translatePageKey({PageEvent::KeyDown, code, 0, 0, 0, 0}, ignored)) taken[code] |= 1;
     if (translatePageKey({PageEvent::KeyDown, code, 0, kPageCtrl, 0, 0}, ignored)) taken[code] |= 2;
   }
-  if (!pageOpen(captionUtf8.c_str(), taken.data(), kSurfaceWidth, kSurfaceHeight)) {
-    throw WebStartupError(
+  if (!pageOpen(options.captionUtf8.c_str(), taken.data(), kSurfaceWidth, kSurfaceHeight)) {
+    throw StartupError(
         "このブラウザでは計算画面を描けません（2D キャンバスがありません）。新しい "
         "Chrome、Edge、Firefox、Safari "
         "で開いてください。 (This browser cannot draw the calculator: no 2D canvas. Use a current Chrome, "
@@ -235,12 +235,16 @@ void WebWindow::announce(std::string_view utf8, bool results) {
   pageAnnounce(utf8.data(), static_cast<int>(utf8.size()), results ? 1 : 0);
 }
 
-void WebWindow::ended(int exitCode) {
+void WebWindow::programEnded(int exitCode) {
   pageEnded(exitCode);
 }
 
-void WebWindow::failed(const char* message) {
-  pageFailed(message);
+std::unique_ptr<Window> openWindow(const WindowOptions& options) {
+  return WebWindow::open(options);
+}
+
+void reportStartupError(const char* utf8) {
+  pageFailed(utf8);
 }
 
 }  // namespace toneria
