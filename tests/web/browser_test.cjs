@@ -1,10 +1,12 @@
-// The calculator's page in headless Chromium, driven with real input events (mouse clicks, touch
+// The calculator's page in a browser engine, driven with real input events (mouse clicks, touch
 // taps, keys, the on-page buttons): after every step the canvas holds exactly the pixels the replay
 // tool draws for the same inputs, and the screen shows them crisp and whole, on a desktop and on a
 // phone in both orientations. Also: the page's size and time to the first screen, F1/F2 kept from
 // the browser, no CPU while idle, closing the page ends the program, and the served variant works
-// offline from its service worker.
-// Usage: node browser_test.cjs BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR
+// offline from its service worker. The steps are the same in every engine; a step that an engine's
+// driver cannot take is skipped there with its reason printed.
+// Engines: chromium firefox webkit
+// Usage: BROWSER_ENGINE=chromium|firefox|webkit node browser_test.cjs BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -20,6 +22,7 @@ fs.mkdirSync(outDir, {recursive: true});
 const single = path.join(webDir, 'toneria-anchor.html');
 const kPageBudget = 1.5e6;
 const kFirstScreenBudgetMs = 1000;
+const engine = lib.engine();
 
 // Where the run is, for the watchdog: a browser that stops answering must fail the run, not hang it.
 let where = 'start-up';
@@ -37,6 +40,10 @@ function fail(what) {
 function check(ok, what) {
   if (!ok) fail(what);
   return ok;
+}
+// A step this engine cannot take: said, never counted as passed.
+function skip(what, why) {
+  console.log(`SKIP (${engine.name}): ${what}: ${why}`);
 }
 
 // One scenario: a page and the replay script that its inputs stand for.
@@ -114,6 +121,12 @@ class Session {
   }
 }
 
+// The page's errors and console errors, where the driver reports them.
+function checkProblems(what, page) {
+  if (engine.can.events) check(page.problems.length === 0, `${what}: ${page.problems.join('; ')}`);
+  else skip(`${what}: no page errors or console errors`, 'W3C WebDriver does not report them');
+}
+
 async function desktop(browser) {
   // At two device pixels per CSS pixel the surface must be shown at exactly 2 x 2 per pixel.
   const context = await browser.createBrowserContext();
@@ -130,7 +143,7 @@ async function desktop(browser) {
   check(firstScreen.firstScreen <= kFirstScreenBudgetMs,
         `the first main screen took ${firstScreen.firstScreen.toFixed(0)} ms, over ${kFirstScreenBudgetMs} ms`);
   check((await page.title()) === 'ﾄﾈﾘｱｱﾝｶｰ', `the page title is '${await page.title()}'`);
-  const fetched = page.requests.filter((u) => u !== `file://${single}` && !u.startsWith('data:'));
+  const fetched = page.requests.filter((u) => u !== `file://${single}` && !u.startsWith('data:') && !u.startsWith('blob:'));
   check(fetched.length === 0, `the single page fetched ${fetched.join(', ')}`);
 
   await s.expect('start', []);
@@ -192,17 +205,21 @@ async function desktop(browser) {
   await s.expect('typed', ['key a', 'key 5']);
 
   // An idle page costs no CPU: the program sleeps in the browser's event loop.
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const busy = async () => {
-    const m = (await cdp.send('Performance.getMetrics')).metrics;
-    return m.find((x) => x.name === 'TaskDuration').value;
-  };
-  const before = await busy();
-  await new Promise((r) => setTimeout(r, 2000));
-  const idleMs = ((await busy()) - before) * 1000;
-  console.log(`idle: ${idleMs.toFixed(1)} ms of main-thread work in 2 s`);
-  check(idleMs < 50, `the idle page worked ${idleMs.toFixed(1)} ms in 2 s`);
+  if (engine.can.cdp) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable');
+    const busy = async () => {
+      const m = (await cdp.send('Performance.getMetrics')).metrics;
+      return m.find((x) => x.name === 'TaskDuration').value;
+    };
+    const before = await busy();
+    await new Promise((r) => setTimeout(r, 2000));
+    const idleMs = ((await busy()) - before) * 1000;
+    console.log(`idle: ${idleMs.toFixed(1)} ms of main-thread work in 2 s`);
+    check(idleMs < 50, `the idle page worked ${idleMs.toFixed(1)} ms in 2 s`);
+  } else {
+    skip('idle work', "the page's main-thread task time is read through the Chrome DevTools Protocol only");
+  }
 
   // Ctrl+C shows the notice; the next key ends the program, and the page says so.
   await s.key('c', 'Control');
@@ -211,7 +228,7 @@ async function desktop(browser) {
   await page.waitForFunction(() => toneriaPage.exitCode !== null, {timeout: 3000}).catch(() => {});
   check(await page.evaluate(() => toneriaPage.exitCode === 0), 'after Ctrl+C and a key the program did not end with 0');
   check(await page.evaluate(() => !document.getElementById('message').hidden), 'the page does not say the program ended');
-  check(page.problems.length === 0, `desktop: ${page.problems.join('; ')}`);
+  checkProblems('desktop', page);
   await context.close();
 
   // Leaving the page ends the program; one that is only kept for the back button stays.
@@ -277,7 +294,7 @@ async function phone(browser, orientation) {
   await s.expectShown('formula screen');
   await s.tap(500, 30);
   await s.expect('tap-from-formula', ['click 500 30']);
-  check(page.problems.length === 0, `phone ${orientation}: ${page.problems.join('; ')}`);
+  checkProblems(`phone ${orientation}`, page);
   await context.close();
 }
 
@@ -330,6 +347,10 @@ async function smallAndOld(browser) {
         'small: the function-key buttons show without a touch screen');
   await context.close();
 
+  if (!engine.can.preload) {
+    skip('a browser without DecompressionStream', "W3C WebDriver runs no script before the page's own");
+    return;
+  }
   where = 'a browser without DecompressionStream';
   const old = await browser.createBrowserContext();
   const oldPage = await old.newPage();
@@ -363,7 +384,8 @@ async function served(browser) {
       server.close(r);
       server.closeAllConnections();
     });
-    await page.setOfflineMode(true);
+    if (engine.can.offline) await page.setOfflineMode(true);
+    else skip('the served page offline', 'W3C WebDriver has no offline mode; the page is reloaded with its server gone only');
     await page.reload({waitUntil: 'load'});
     await page.waitForFunction(() => toneriaPage.presents > 0, {timeout: 10000}).catch(() => {});
     const s = new Session('served-offline', page);
@@ -382,18 +404,34 @@ async function served(browser) {
   console.log(`page size: ${size} bytes (${(size / 1048576).toFixed(2)} MiB)`);
   check(size <= kPageBudget, `the page is ${size} bytes, over ${kPageBudget}`);
   // A desktop screen at twice the pixels of its layout, a laptop at 1.5, a phone at 2.6, and a plain one.
-  for (const [scale, run] of [[2, desktop], [1.5, laptop], [2.6, (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))],
-                              [1, (b) => smallAndOld(b).then(() => served(b))]]) {
-    where = `${run.name || 'a scenario'} at device scale ${scale}`;
-    const browser = await lib.launch(scale);
+  const scenarios = [
+    {name: 'desktop', scale: 2, run: desktop},
+    {name: 'laptop', scale: 1.5, run: laptop},
+    {name: 'phone', scale: 2.6, mobile: true, run: (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))},
+    {name: 'small window and old browser, served', scale: 1, run: (b) => smallAndOld(b).then(() => served(b))},
+  ];
+  console.log(`engine: ${engine.name}`);
+  for (const {name, scale, mobile, run} of scenarios) {
+    if (mobile && !engine.can.mobile) {
+      skip(name, 'needs mobile emulation with touch, which only Chromium (over CDP) offers');
+      continue;
+    }
+    if (!engine.can.scale(scale)) {
+      skip(name, `the engine cannot run at ${scale} device pixels per CSS pixel`);
+      continue;
+    }
+    where = `${name} at device scale ${scale}`;
+    const started = Date.now();
+    const browser = await engine.launch(scale);
     try {
       await run(browser);
     } catch (e) {
-      fail(`${e.stack || e}`);
+      fail(`${name}: ${e.stack || e}`);
     } finally {
       await browser.close();
     }
+    console.log(`${name}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
   }
-  console.log(failures ? `${failures} failure(s)` : 'all browser checks passed');
+  console.log(failures ? `${engine.name}: ${failures} failure(s)` : `${engine.name}: all browser checks passed`);
   process.exit(failures ? 1 : 0);
 })();
