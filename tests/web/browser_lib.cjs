@@ -101,6 +101,8 @@ function startXvfb() {
     child.on('exit', (code) => reject(new Error(`Xvfb ended with ${code} before it was ready: ${err.trim()}`)));
     child.stdio[3].on('data', (d) => resolve({child, display: `:${String(d).trim()}`}));
     process.on('exit', () => child.kill());
+    // An interrupted run still ends what it started: the exit handlers run on process.exit.
+    for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
   });
   return xvfb;
 }
@@ -286,6 +288,10 @@ async function launchWebKit(deviceScale = 1) {
   });
   let err = '';
   child.stderr.on('data', (d) => (err += d));
+  // Its MiniBrowsers end with it.
+  const endDriver = () => child.kill();
+  process.on('exit', endDriver);
+  child.once('exit', () => process.off('exit', endDriver));
   const browser = new WebKitBrowser(child, port, miniBrowser);
   for (let i = 0; ; ++i) {
     if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${child.exitCode}: ${err.trim()}`);
@@ -328,6 +334,45 @@ function engine(name = process.env.BROWSER_ENGINE || 'chromium') {
 // Kept for the Chromium-only test files.
 const launch = launchChromium;
 
+// The CPU time, in ms, that the browser's page processes (those that run the pages' scripts) have
+// used so far, from Linux's /proc: where a driver cannot report the page's own work, its process's
+// stands in for it. The browser's own housekeeping elsewhere is left out.
+function pageCpuMs(browser) {
+  const root = browser.child ? browser.child.pid : browser.process()?.pid;
+  if (!root) throw new Error('the browser was not started by this run: its processes are unknown');
+  const parents = new Map();
+  const times = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(entry)) continue;
+    let stat, args;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      // Chromium and Firefox rewrite their command lines into one string with spaces.
+      args = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').split(/[\0 ]/);
+    } catch {
+      continue;  // a process that ended meanwhile
+    }
+    // The command name in parentheses may hold spaces; the fields after it are plain numbers.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parents.set(Number(entry), Number(fields[1]));
+    // Firefox's content processes, WebKit's web processes, Chromium's renderers.
+    const runsPages = args.includes('-isForBrowser') || path.basename(args[0]) === 'WebKitWebProcess' ||
+                      args.includes('--type=renderer');
+    if (runsPages) times.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+  }
+  let ticks = 0;
+  for (const [pid, t] of times) {
+    for (let p = pid; p > 1; p = parents.get(p)) {
+      if (p === root) {
+        ticks += t;
+        break;
+      }
+    }
+  }
+  const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+  return (ticks * 1000) / hz;
+}
+
 // Opens the page at a viewport (in CSS pixels, at the browser's own device scale) and waits until the
 // program has presented its first screen.
 async function openPage(context, url, viewport) {
@@ -347,9 +392,29 @@ async function openPage(context, url, viewport) {
   await page.setViewport({...viewport, deviceScaleFactor: 0});
   await page.goto(url, {waitUntil: 'load'});
   await page.waitForFunction(() => toneriaPage.presents > 0, {timeout: 10000});
-  // Without request events the page's own record of what it loaded stands in.
-  if (!page.on) page.requests = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+  if (!page.on) {
+    // Without request events the page's own record of what it loaded stands in; without error
+    // events the page records its own from here on.
+    page.requests = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+    await page.evaluate(() => {
+      const seen = (window.toneriaTestProblems = []);
+      addEventListener('error', (e) => seen.push(`page error: ${e.message}`));
+      addEventListener('unhandledrejection', (e) => seen.push(`page error: ${e.reason}`));
+      const error = console.error.bind(console);
+      console.error = (...args) => {
+        seen.push(`console error: ${args.join(' ')}`);
+        error(...args);
+      };
+    });
+  }
   return page;
+}
+
+// The page's errors and console errors so far (for a driver without error events, only those since
+// the first screen).
+async function pageProblems(page) {
+  if (page.on) return page.problems;
+  return page.evaluate(() => window.toneriaTestProblems || []);
 }
 
 // The canvas's own pixels: the surface as the program last presented it, RGB.
@@ -456,5 +521,5 @@ function crispMismatches(shot, surface) {
   return bad;
 }
 
-module.exports = {W, H, engine, engines, launch, openPage, canvasPixels, replayPixels, differingPixels, pagePoint,
+module.exports = {W, H, engine, engines, launch, pageCpuMs, openPage, pageProblems, canvasPixels, replayPixels, differingPixels, pagePoint,
                   displayed, crispMismatches, rgbToPng, pngToRgb};

@@ -22,6 +22,7 @@ fs.mkdirSync(outDir, {recursive: true});
 const single = path.join(webDir, 'toneria-anchor.html');
 const kPageBudget = 1.5e6;
 const kFirstScreenBudgetMs = 1000;
+const kIdlePageCpuMs = 250;
 const engine = lib.engine();
 
 // Where the run is, for the watchdog: a browser that stops answering must fail the run, not hang it.
@@ -121,10 +122,14 @@ class Session {
   }
 }
 
-// The page's errors and console errors, where the driver reports them.
-function checkProblems(what, page) {
-  if (engine.can.events) check(page.problems.length === 0, `${what}: ${page.problems.join('; ')}`);
-  else skip(`${what}: no page errors or console errors`, 'W3C WebDriver does not report them');
+// No page errors or console errors.
+async function checkProblems(what, page) {
+  if (!engine.can.events) {
+    skip(`${what}: no page errors or console errors before the first screen`,
+         'W3C WebDriver reports none; the page records those after it');
+  }
+  const problems = await lib.pageProblems(page);
+  check(problems.length === 0, `${what}: ${problems.join('; ')}`);
 }
 
 async function desktop(browser) {
@@ -218,7 +223,13 @@ async function desktop(browser) {
     console.log(`idle: ${idleMs.toFixed(1)} ms of main-thread work in 2 s`);
     check(idleMs < 50, `the idle page worked ${idleMs.toFixed(1)} ms in 2 s`);
   } else {
-    skip('idle work', "the page's main-thread task time is read through the Chrome DevTools Protocol only");
+    // Without the page's own task time, the CPU time of the processes that run pages: a program
+    // that polled instead of sleeping would take a core's worth.
+    const before = lib.pageCpuMs(browser);
+    await new Promise((r) => setTimeout(r, 2000));
+    const idleMs = lib.pageCpuMs(browser) - before;
+    console.log(`idle: ${idleMs.toFixed(0)} ms of CPU in the page processes in 2 s`);
+    check(idleMs < kIdlePageCpuMs, `the idle page's processes used ${idleMs.toFixed(0)} ms of CPU in 2 s`);
   }
 
   // Ctrl+C shows the notice; the next key ends the program, and the page says so.
@@ -228,7 +239,7 @@ async function desktop(browser) {
   await page.waitForFunction(() => toneriaPage.exitCode !== null, {timeout: 3000}).catch(() => {});
   check(await page.evaluate(() => toneriaPage.exitCode === 0), 'after Ctrl+C and a key the program did not end with 0');
   check(await page.evaluate(() => !document.getElementById('message').hidden), 'the page does not say the program ended');
-  checkProblems('desktop', page);
+  await checkProblems('desktop', page);
   await context.close();
 
   // Leaving the page ends the program; one that is only kept for the back button stays.
@@ -294,7 +305,7 @@ async function phone(browser, orientation) {
   await s.expectShown('formula screen');
   await s.tap(500, 30);
   await s.expect('tap-from-formula', ['click 500 30']);
-  checkProblems(`phone ${orientation}`, page);
+  await checkProblems(`phone ${orientation}`, page);
   await context.close();
 }
 
