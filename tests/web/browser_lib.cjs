@@ -4,7 +4,7 @@
 // The driver interface is the part of puppeteer's that the tests use, so that Chromium and Firefox
 // are driven by puppeteer-core itself (CDP and WebDriver BiDi) and WebKitGTK by the small W3C
 // WebDriver client below:
-//   engine(name) -> {name, can, launch(deviceScale)}; `can` says what the engine's driver offers
+//   engine(name) -> {name, can, launch(deviceScale, {touch})}; `can` says what the engine's driver offers
 //   browser.createBrowserContext() -> context;  browser.close()
 //   context.newPage() -> page;  context.close()
 //   page.goto(url, {waitUntil}), reload(), title(), evaluate(fn, ...args), waitForFunction(fn, {timeout}),
@@ -59,15 +59,18 @@ async function launchChromium(deviceScale = 1) {
   return removingProfile(browser, profile);
 }
 
-// Firefox over WebDriver BiDi, with a fresh profile; its device scale is a preference. Firefox runs
-// as root without further switches.
-async function launchFirefox(deviceScale = 1) {
+// Firefox over WebDriver BiDi, with a fresh profile; its device scale is a preference, and so is a
+// touch screen's coarse pointer without hover (which shows the page's key buttons; BiDi's touch
+// actions arrive as touch pointer events). Firefox runs as root without further switches.
+async function launchFirefox(deviceScale = 1, {touch = false} = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'toneria-firefox.'));
   const executablePath = findOnPath(['firefox-esr', 'firefox'], 'FIREFOX', 'Firefox ESR (Debian package firefox-esr)');
+  const kCoarse = 1;
+  const prefs = {'layout.css.devPixelsPerPx': String(deviceScale)};
+  if (touch) Object.assign(prefs, {'ui.primaryPointerCapabilities': kCoarse, 'ui.allPointerCapabilities': kCoarse});
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath, headless: true, userDataDir: profile, defaultViewport: null,
-    args: ['--width=1280', '--height=1024'],
-    extraPrefsFirefox: {'layout.css.devPixelsPerPx': String(deviceScale)},
+    args: ['--width=1280', '--height=1024'], extraPrefsFirefox: prefs,
   });
   return removingProfile(browser, profile);
 }
@@ -87,25 +90,58 @@ function freePort() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// One Xvfb for the whole run, started on first use and ended with the process.
-let xvfb = null;
-function startXvfb() {
-  if (xvfb) return xvfb;
-  xvfb = new Promise((resolve, reject) => {
+// Whether an X display takes connections now.
+function displayAnswers(display) {
+  try {
+    execFileSync('xdpyinfo', ['-display', display], {stdio: 'ignore', timeout: 10000});
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function spawnXvfb(number) {
+  return new Promise((resolve, reject) => {
     // Large enough for a 1280 x 1024 window at two device pixels per CSS pixel.
-    const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2880x2160x24', '-nolisten', 'tcp'],
+    const child = spawn('Xvfb', [`:${number}`, '-displayfd', '3', '-screen', '0', '2880x2160x24', '-nolisten', 'tcp'],
                         {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
     let err = '';
     child.stderr.on('data', (d) => (err += d));
     child.on('error', (e) => reject(new Error(`cannot start Xvfb (Debian package xvfb): ${e.message}`)));
     child.on('exit', (code) => reject(new Error(`Xvfb ended with ${code} before it was ready: ${err.trim()}`)));
-    child.stdio[3].on('data', (d) => resolve({child, display: `:${String(d).trim()}`}));
-    process.on('exit', () => child.kill());
-    // An interrupted run still ends what it started: the exit handlers run on process.exit.
-    for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
+    child.stdio[3].on('data', () => resolve(child));
   });
-  return xvfb;
 }
+
+// The run's Xvfb, started on first use and ended with the process. Its display number is a high
+// one of its own: other programs start and stop their X servers at the low numbers all the time,
+// and a display taken over from under WebKitGTK leaves WebKitWebDriver waiting for a browser that
+// never comes. One whose display stopped answering is replaced.
+let xvfb = null;
+async function startXvfb() {
+  if (xvfb && xvfb.child.exitCode === null && displayAnswers(xvfb.display)) return xvfb;
+  if (xvfb) xvfb.child.kill();
+  xvfb = null;
+  let last = null;
+  for (let attempt = 0; attempt < 20; ++attempt) {
+    const number = 100 + Math.floor(Math.random() * 800);
+    if (fs.existsSync(`/tmp/.X11-unix/X${number}`)) continue;
+    try {
+      const child = await spawnXvfb(number);
+      if (displayAnswers(`:${number}`)) {
+        xvfb = {child, display: `:${number}`};
+        return xvfb;
+      }
+      child.kill();
+    } catch (e) {
+      last = e;
+    }
+  }
+  throw last || new Error('no free X display for Xvfb');
+}
+process.on('exit', () => xvfb?.child.kill());
+// An interrupted run still ends what it started: the exit handlers run on process.exit.
+for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
 
 function findMiniBrowser() {
   if (process.env.WEBKIT_BROWSER) return process.env.WEBKIT_BROWSER;
@@ -131,6 +167,15 @@ function webDriverKey(key) {
 }
 
 class WebDriverError extends Error {}
+// Longer than the page-load and script limits the sessions are given.
+const kCommandTimeoutMs = 45000;
+// A new MiniBrowser answers within a few seconds even on a loaded machine.
+const kSessionTimeoutMs = 30000;
+// The WebDriver commands not answered yet, for a watchdog to name.
+const inFlight = new Set();
+function waitingFor() {
+  return [...inFlight].map((c) => `${c.what} (${((Date.now() - c.at) / 1000).toFixed(1)} s)`).join(', ');
+}
 
 class WebKitPage {
   constructor(driver, id) {
@@ -230,9 +275,14 @@ class WebKitContext {
     this.pages = [];
   }
   async newPage() {
-    const created = await this.driver.command('POST', '/session', {capabilities: {alwaysMatch: {
-      'webkitgtk:browserOptions': {binary: this.driver.miniBrowser, args: ['--automation']},
-    }}});
+    let created;
+    try {
+      created = await this.driver.newSession();
+    } catch (e) {
+      console.log(`NOTE (webkit): ${e.message}; starting the display and WebKitWebDriver again`);
+      await this.driver.restart();
+      created = await this.driver.newSession();
+    }
     const page = new WebKitPage(this.driver, created.sessionId);
     this.pages.push(page);
     await page.command('POST', '/timeouts', {script: 30000, pageLoad: 30000});
@@ -245,18 +295,83 @@ class WebKitContext {
 }
 
 class WebKitBrowser {
-  constructor(child, port, miniBrowser) {
-    this.child = child;
-    this.port = port;
+  constructor(driverPath, deviceScale, miniBrowser) {
+    this.driverPath = driverPath;
+    this.deviceScale = deviceScale;
     this.miniBrowser = miniBrowser;
     this.contexts = [];
   }
-  async command(method, where, body) {
-    const res = await fetch(`http://127.0.0.1:${this.port}${where}`, {
-      method, headers: {'Content-Type': 'application/json; charset=utf-8'},
-      body: body === undefined ? undefined : JSON.stringify(body),
+
+  async start() {
+    const {display} = await startXvfb();
+    this.port = await freePort();
+    const child = spawn(this.driverPath, [`--port=${this.port}`], {
+      env: {...process.env, DISPLAY: display, GDK_SCALE: String(this.deviceScale), GDK_BACKEND: 'x11'},
+      stdio: ['ignore', 'pipe', 'pipe'],
     });
-    const reply = await res.json();
+    this.child = child;
+    // What the driver and its browsers say, for the message when a session does not come.
+    this.said = '';
+    const hear = (d) => (this.said = (this.said + d).slice(-2000));
+    child.stdout.on('data', hear);
+    child.stderr.on('data', hear);
+    // Its MiniBrowsers end with it.
+    const endDriver = () => child.kill();
+    process.on('exit', endDriver);
+    child.once('exit', () => process.off('exit', endDriver));
+    for (let i = 0; ; ++i) {
+      if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${child.exitCode}: ${this.said.trim()}`);
+      try {
+        await this.command('GET', '/status');
+        return;
+      } catch (e) {
+        if (e instanceof WebDriverError || i > 200) {
+          child.kill();
+          throw e;
+        }
+        await sleep(25);
+      }
+    }
+  }
+  async stop() {
+    const child = this.child;
+    child.kill();
+    await new Promise((r) => (child.exitCode !== null || child.signalCode !== null ? r() : child.once('exit', r)));
+  }
+  async restart() {
+    await this.stop();
+    await this.start();
+  }
+
+  async newSession() {
+    try {
+      return await this.command('POST', '/session', {capabilities: {alwaysMatch: {
+        'webkitgtk:browserOptions': {binary: this.miniBrowser, args: ['--automation']},
+      }}}, kSessionTimeoutMs);
+    } catch (e) {
+      const said = this.said.trim();
+      throw new Error(said ? `${e.message} (it said: ${said.split('\n').slice(-3).join(' ')})` : e.message);
+    }
+  }
+
+  // Every command has a time limit, so that a driver or browser that stops answering fails the step
+  // that asked, by name, instead of holding the run.
+  async command(method, where, body, timeoutMs = kCommandTimeoutMs) {
+    let res, reply;
+    const asked = {what: `${method} ${where}`, at: Date.now()};
+    inFlight.add(asked);
+    try {
+      res = await fetch(`http://127.0.0.1:${this.port}${where}`, {
+        method, headers: {'Content-Type': 'application/json; charset=utf-8'},
+        body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(timeoutMs),
+      });
+      reply = await res.json();
+    } catch (e) {
+      const why = e.name === 'TimeoutError' ? `no answer in ${timeoutMs / 1000} s` : e.message;
+      throw new Error(`WebKitWebDriver: ${method} ${where}: ${why}`);
+    } finally {
+      inFlight.delete(asked);
+    }
     if (!res.ok) {
       const v = reply.value || {};
       throw new WebDriverError(`WebKitWebDriver: ${method} ${where}: ${v.error}: ${v.message}`);
@@ -270,8 +385,7 @@ class WebKitBrowser {
   }
   async close() {
     for (const c of this.contexts.splice(0)) await c.close();
-    this.child.kill();
-    await new Promise((r) => (this.child.exitCode !== null ? r() : this.child.once('exit', r)));
+    await this.stop();
   }
 }
 
@@ -279,49 +393,33 @@ class WebKitBrowser {
 async function launchWebKit(deviceScale = 1) {
   if (!Number.isInteger(deviceScale)) throw new Error(`WebKitGTK has whole device scales only, not ${deviceScale}`);
   const driverPath = findOnPath(['WebKitWebDriver'], 'WEBKIT_DRIVER', 'WebKitWebDriver (Debian package webkit2gtk-driver)');
-  const miniBrowser = findMiniBrowser();
-  const {display} = await startXvfb();
-  const port = await freePort();
-  const child = spawn(driverPath, [`--port=${port}`], {
-    env: {...process.env, DISPLAY: display, GDK_SCALE: String(deviceScale), GDK_BACKEND: 'x11'},
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  let err = '';
-  child.stderr.on('data', (d) => (err += d));
-  // Its MiniBrowsers end with it.
-  const endDriver = () => child.kill();
-  process.on('exit', endDriver);
-  child.once('exit', () => process.off('exit', endDriver));
-  const browser = new WebKitBrowser(child, port, miniBrowser);
-  for (let i = 0; ; ++i) {
-    if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended with ${child.exitCode}: ${err.trim()}`);
-    try {
-      await browser.command('GET', '/status');
-      return browser;
-    } catch (e) {
-      if (e instanceof WebDriverError || i > 200) {
-        child.kill();
-        throw e;
-      }
-      await sleep(25);
-    }
-  }
+  const browser = new WebKitBrowser(driverPath, deviceScale, findMiniBrowser());
+  await browser.start();
+  return browser;
 }
 
-// What each engine's driver can do beyond the common interface:
+// What each engine's driver can do beyond the common interface, and why not where it cannot:
 //   cdp: Chrome DevTools Protocol sessions (task-time metrics)
-//   mobile: mobile emulation with touch (viewport meta, coarse pointer, touch events)
+//   touch: a touch screen: touch pointer events and a coarse pointer (launch with {touch: true}, and
+//          in Chromium also a viewport with isMobile and hasTouch)
 //   scale(s): can run at s device pixels per CSS pixel
 //   preload: a script that runs before the page's own
 //   offline: switching the network off for the page
 //   events: the page's errors, console errors and requests as events
 const engines = {
   chromium: {name: 'chromium', launch: launchChromium,
-             can: {cdp: true, mobile: true, scale: () => true, preload: true, offline: true, events: true}},
+             can: {cdp: true, touch: true, scale: () => true, preload: true, offline: true, events: true}, lacks: {}},
   firefox: {name: 'firefox', launch: launchFirefox,
-            can: {cdp: false, mobile: false, scale: () => true, preload: true, offline: true, events: true}},
+            can: {cdp: false, touch: true, scale: () => true, preload: true, offline: true, events: true}, lacks: {}},
   webkit: {name: 'webkit', launch: launchWebKit,
-           can: {cdp: false, mobile: false, scale: (s) => Number.isInteger(s), preload: false, offline: false, events: false}},
+           can: {cdp: false, touch: false, scale: (s) => Number.isInteger(s), preload: false, offline: false, events: false},
+           lacks: {
+             touch: "WebKitGTK's WebDriver turns a touch pointer into a mouse, so a tap would be a click",
+             scale: 'WebKitGTK takes its device scale from GDK_SCALE, whole numbers only',
+             preload: "W3C WebDriver runs no script before the page's own",
+             offline: 'W3C WebDriver has no offline mode',
+             events: 'W3C WebDriver reports none; the page records those after it',
+           }},
 };
 
 // The engine a test file runs in: run.sh names it in BROWSER_ENGINE; Chromium when run by hand.
@@ -521,5 +619,5 @@ function crispMismatches(shot, surface) {
   return bad;
 }
 
-module.exports = {W, H, engine, engines, launch, pageCpuMs, openPage, pageProblems, canvasPixels, replayPixels, differingPixels, pagePoint,
+module.exports = {W, H, engine, engines, launch, waitingFor, pageCpuMs, openPage, pageProblems, canvasPixels, replayPixels, differingPixels, pagePoint,
                   displayed, crispMismatches, rgbToPng, pngToRgb};

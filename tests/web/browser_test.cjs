@@ -29,7 +29,9 @@ const engine = lib.engine();
 let where = 'start-up';
 const kWatchdogMs = 240000;
 setTimeout(() => {
-  console.log(`FAIL: the browser tests hung at ${where}; stopped after ${kWatchdogMs / 1000} s`);
+  const waiting = lib.waitingFor();
+  console.log(`FAIL: the browser tests hung at ${where}${waiting ? `, waiting for ${waiting}` : ''}; ` +
+              `stopped after ${kWatchdogMs / 1000} s`);
   process.exit(1);
 }, kWatchdogMs).unref();
 
@@ -125,8 +127,7 @@ class Session {
 // No page errors or console errors.
 async function checkProblems(what, page) {
   if (!engine.can.events) {
-    skip(`${what}: no page errors or console errors before the first screen`,
-         'W3C WebDriver reports none; the page records those after it');
+    skip(`${what}: no page errors or console errors before the first screen`, engine.lacks.events);
   }
   const problems = await lib.pageProblems(page);
   check(problems.length === 0, `${what}: ${problems.join('; ')}`);
@@ -148,7 +149,7 @@ async function desktop(browser) {
   check(firstScreen.firstScreen <= kFirstScreenBudgetMs,
         `the first main screen took ${firstScreen.firstScreen.toFixed(0)} ms, over ${kFirstScreenBudgetMs} ms`);
   check((await page.title()) === 'ﾄﾈﾘｱｱﾝｶｰ', `the page title is '${await page.title()}'`);
-  const fetched = page.requests.filter((u) => u !== `file://${single}` && !u.startsWith('data:') && !u.startsWith('blob:'));
+  const fetched = page.requests.filter((u) => u !== `file://${single}` && !u.startsWith('data:'));
   check(fetched.length === 0, `the single page fetched ${fetched.join(', ')}`);
 
   await s.expect('start', []);
@@ -359,7 +360,7 @@ async function smallAndOld(browser) {
   await context.close();
 
   if (!engine.can.preload) {
-    skip('a browser without DecompressionStream', "W3C WebDriver runs no script before the page's own");
+    skip('a browser without DecompressionStream', engine.lacks.preload);
     return;
   }
   where = 'a browser without DecompressionStream';
@@ -396,7 +397,7 @@ async function served(browser) {
       server.closeAllConnections();
     });
     if (engine.can.offline) await page.setOfflineMode(true);
-    else skip('the served page offline', 'W3C WebDriver has no offline mode; the page is reloaded with its server gone only');
+    else skip('the served page offline', `${engine.lacks.offline}; the page is reloaded with its server gone only`);
     await page.reload({waitUntil: 'load'});
     await page.waitForFunction(() => toneriaPage.presents > 0, {timeout: 10000}).catch(() => {});
     const s = new Session('served-offline', page);
@@ -418,22 +419,22 @@ async function served(browser) {
   const scenarios = [
     {name: 'desktop', scale: 2, run: desktop},
     {name: 'laptop', scale: 1.5, run: laptop},
-    {name: 'phone', scale: 2.6, mobile: true, run: (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))},
+    {name: 'phone', scale: 2.6, touch: true, run: (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))},
     {name: 'small window and old browser, served', scale: 1, run: (b) => smallAndOld(b).then(() => served(b))},
   ];
   console.log(`engine: ${engine.name}`);
-  for (const {name, scale, mobile, run} of scenarios) {
-    if (mobile && !engine.can.mobile) {
-      skip(name, 'needs mobile emulation with touch, which only Chromium (over CDP) offers');
+  for (const {name, scale, touch, run} of scenarios) {
+    if (touch && !engine.can.touch) {
+      skip(name, `needs a touch screen: ${engine.lacks.touch}`);
       continue;
     }
     if (!engine.can.scale(scale)) {
-      skip(name, `the engine cannot run at ${scale} device pixels per CSS pixel`);
+      skip(name, `cannot run at ${scale} device pixels per CSS pixel: ${engine.lacks.scale}`);
       continue;
     }
     where = `${name} at device scale ${scale}`;
     const started = Date.now();
-    const browser = await engine.launch(scale);
+    const browser = await engine.launch(scale, {touch});
     try {
       await run(browser);
     } catch (e) {
