@@ -2,7 +2,9 @@
 # The browser tests: installs the pinned puppeteer-core from package-lock.json into the web build
 # folder (it drives the system's Chromium and Firefox and downloads no browser), then runs every
 # tests/web/*_test.cjs once per engine it names in a line "// Engines: ..." (Chromium alone when it
-# names none), and says which engine failed which file.
+# names none), and says which engine failed which file. A file's arguments are those its line
+# "// Usage: node NAME.cjs ..." names: BUILD_WEB_DIR, TONERIA_REPLAY, OUT_DIR (all three, in that
+# order, when it has none).
 # Usage: run.sh BUILD_WEB_DIR TONERIA_REPLAY
 # BROWSER_ENGINES="chromium firefox webkit" (the default) picks the engines to run.
 set -euo pipefail
@@ -36,11 +38,22 @@ for test in "$here"/*_test.cjs; do
   name=$(basename "$test" .cjs)
   engines=$(sed -n 's|^// Engines: *||p' "$test" | head -n1)
   [ -n "$engines" ] || echo "($name names no engines: it runs in Chromium only)"
+  usage=$(sed -n "s|^// Usage:.* node $name\.cjs *||p" "$test" | head -n1)
+  read -r -a words <<<"${usage:-BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR}"
   for engine in ${engines:-chromium}; do
     case " $wanted " in *" $engine "*) ;; *) continue ;; esac
     echo "=== $name in $engine"
+    args=()
+    for w in "${words[@]}"; do
+      case $w in
+        BUILD_WEB_DIR) args+=("$web") ;;
+        TONERIA_REPLAY) args+=("$replay") ;;
+        OUT_DIR) args+=("$out/$engine/$name") ;;
+        *) echo "run.sh: $name.cjs asks in its Usage line for '$w'; only BUILD_WEB_DIR, TONERIA_REPLAY and OUT_DIR are known" >&2; exit 2 ;;
+      esac
+    done
     started=$SECONDS
-    if BROWSER_ENGINE=$engine NODE_PATH=$modules/node_modules node "$test" "$web" "$replay" "$out/$engine/$name"; then
+    if BROWSER_ENGINE=$engine NODE_PATH=$modules/node_modules node "$test" "${args[@]}"; then
       summary+=("$name in $engine: passed in $((SECONDS - started)) s")
     else
       summary+=("$name in $engine: FAILED after $((SECONDS - started)) s")
