@@ -118,7 +118,14 @@ function spawnXvfb(number) {
 // and a display taken over from under WebKitGTK leaves WebKitWebDriver waiting for a browser that
 // never comes. One whose display stopped answering is replaced.
 let xvfb = null;
+let endsWithProcess = false;
 async function startXvfb() {
+  if (!endsWithProcess) {
+    endsWithProcess = true;
+    process.on('exit', () => xvfb?.child.kill());
+    // An interrupted run still ends what it started: the exit handlers run on process.exit.
+    for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
+  }
   if (xvfb && xvfb.child.exitCode === null && displayAnswers(xvfb.display)) return xvfb;
   if (xvfb) xvfb.child.kill();
   xvfb = null;
@@ -139,9 +146,6 @@ async function startXvfb() {
   }
   throw last || new Error('no free X display for Xvfb');
 }
-process.on('exit', () => xvfb?.child.kill());
-// An interrupted run still ends what it started: the exit handlers run on process.exit.
-for (const signal of ['SIGINT', 'SIGTERM']) process.once(signal, () => process.exit(1));
 
 function findMiniBrowser() {
   if (process.env.WEBKIT_BROWSER) return process.env.WEBKIT_BROWSER;
