@@ -36,8 +36,8 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE e2e
 
-# The calculation's tests in WebAssembly, then the page in headless Chromium, compared pixel for pixel
-# with the replay tool of the desktop build.
+# The calculation's tests in WebAssembly, then the page in Chromium, Firefox and WebKitGTK, compared
+# pixel for pixel with the replay tool of the desktop build.
 test-web: build web
 	cd $(WEB_BUILD) && ctest --output-on-failure
 	bash tests/web/run.sh $(WEB_BUILD) $(BUILD)/toneria-replay
