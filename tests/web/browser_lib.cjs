@@ -410,14 +410,19 @@ async function launchWebKit(deviceScale = 1) {
 //   preload: a script that runs before the page's own
 //   offline: switching the network off for the page
 //   events: the page's errors, console errors and requests as events
+//   leave: moving the mouse out of the viewport
 const engines = {
   chromium: {name: 'chromium', launch: launchChromium,
-             can: {cdp: true, touch: true, scale: () => true, preload: true, offline: true, events: true}, lacks: {}},
+             can: {cdp: true, touch: true, scale: () => true, preload: true, offline: true, events: true, leave: true},
+             lacks: {}},
   firefox: {name: 'firefox', launch: launchFirefox,
-            can: {cdp: false, touch: true, scale: () => true, preload: true, offline: true, events: true}, lacks: {}},
+            can: {cdp: false, touch: true, scale: () => true, preload: true, offline: true, events: true, leave: false},
+            lacks: {leave: "WebDriver BiDi's pointer cannot leave the viewport"}},
   webkit: {name: 'webkit', launch: launchWebKit,
-           can: {cdp: false, touch: false, scale: (s) => Number.isInteger(s), preload: false, offline: false, events: false},
+           can: {cdp: false, touch: false, scale: (s) => Number.isInteger(s), preload: false, offline: false, events: false,
+                 leave: false},
            lacks: {
+             leave: "W3C WebDriver's pointer cannot leave the viewport",
              touch: "WebKitGTK's WebDriver turns a touch pointer into a mouse, so a tap would be a click",
              scale: 'WebKitGTK takes its device scale from GDK_SCALE, whole numbers only',
              preload: "W3C WebDriver runs no script before the page's own",

@@ -174,6 +174,19 @@ async function desktop(browser) {
   // A press on the white beside the surface is a press at a position past its edge, as on the desktop.
   await s.click(1040, 300);
   await s.expect('beside', ['click 1040 300']);
+  // A mouse that left the page between two quick presses makes the second one a press of its own.
+  if (engine.can.leave) {
+    const p = await lib.pagePoint(page, 880, 105);
+    const started = Date.now();
+    await page.mouse.click(p.x, p.y);
+    await page.mouse.move(-20, -20);
+    await page.mouse.click(p.x, p.y);
+    const apart = Date.now() - started;
+    await s.expect('left-between', ['click 880 105', 'click 880 105']);
+    if (apart >= 300) console.log(`NOTE: the presses around the leave were ${apart} ms apart, too far to pair anyway`);
+  } else {
+    skip('a leave between two presses', engine.lacks.leave);
+  }
 
   // F1 and F2 are the calculator's, not the browser's.
   await page.evaluate(() => {
