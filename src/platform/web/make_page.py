@@ -4,7 +4,7 @@
 Writes OUT_DIR/toneria-anchor.html, one file with everything inlined that opens from disk, and
 OUT_DIR/app/, the same page for serving, with a web app manifest, a service worker, the icons and the
 copyright file, so that it can be installed on a home screen and used offline. Both carry the
-copyright file, as the font licence of the glyphs asks."""
+copyright file, as the font licence of the glyphs asks, and the users' guide as the page's help."""
 import argparse
 import base64
 import gzip
@@ -27,6 +27,8 @@ def main():
     ap.add_argument("--icons", required=True, type=pathlib.Path, help="folder of the desktop icons")
     ap.add_argument("--copyright", required=True, type=pathlib.Path,
                     help="the program's terms and the font licence its glyphs come under")
+    ap.add_argument("--guide", required=True, type=pathlib.Path,
+                    help="the users' guide in Japanese, carried in the page as its help")
     ap.add_argument("--version", required=True)
     ap.add_argument("--out-dir", required=True, type=pathlib.Path)
     args = ap.parse_args()
@@ -41,10 +43,12 @@ def main():
     png_path = args.icons / "256x256" / "io.github.toneria.Anchor.png"
     svg = svg_path.read_bytes()
     copyright_text = args.copyright.read_text(encoding="utf-8")
+    guide_text = args.guide.read_text(encoding="utf-8")
 
     def fill(head_extra, icon_href):
         out = page
         for key, value in (
+            ("@VERSION@", args.version),
             ("@HEAD_EXTRA@", head_extra),
             ("@ICON_HREF@", icon_href),
             ("@PAGE_JS@", inline_script(page_js)),
@@ -52,6 +56,7 @@ def main():
             ("@PROGRAM_JS@", inline_script(program_js)),
             ("@WASM_GZIP_BASE64@", base64.b64encode(wasm).decode("ascii")),
             ("@COPYRIGHT@", inline_script(copyright_text)),
+            ("@GUIDE@", inline_script(guide_text)),
         ):
             if key not in out:
                 raise SystemExit(f"make_page.py: {key} is missing from page.html")
