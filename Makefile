@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 20
 RELEASE_OUT ?= build-release-out
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run web test test-release test-asan test-web windows test-windows test-fuzz release bench bench-window format clean
+.PHONY: deps build run web test test-release test-asan test-web windows test-windows test-fuzz release bench bench-window bench-web format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -79,6 +79,10 @@ bench: build
 # The real window next to bare SDL and bare Xlib+XShm programs, at 96 and 192 dpi under Xvfb.
 bench-window: build
 	bash bench/window/run.sh $(BUILD)
+
+# The page next to a bare canvas page, in Chromium and, where they run, Firefox ESR and WebKitGTK.
+bench-web: web
+	bash bench/web/run.sh $(WEB_BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -53,8 +53,6 @@ if fixed not in exe:
 page = open(f"toneria-anchor-{v}.html", encoding="utf-8").read()
 if f'<meta name="version" content="{v}">' not in page:
     fail.append(f"toneria-anchor-{v}.html does not name version {v}")
-if 'id="guide"' not in page or "Pa1 = τa × π × D × Le × φ1" not in page:
-    fail.append(f"toneria-anchor-{v}.html does not carry the Japanese guide")
 app = f"toneria-anchor-{v}-web-app"
 with zipfile.ZipFile(f"{app}.zip") as z:
     names = z.namelist()
@@ -63,7 +61,10 @@ with zipfile.ZipFile(f"{app}.zip") as z:
             fail.append(f"{app}.zip has no {need}")
     worker = z.read(f"{app}/sw.js").decode() if f"{app}/sw.js" in names else ""
     index = z.read(f"{app}/index.html").decode() if f"{app}/index.html" in names else ""
-if not re.search(rf"'toneria-anchor-{re.escape(v)}-[0-9a-f]+'", worker):
+    guide = z.read(f"{app}/guide.txt").decode("utf-8-sig") if f"{app}/guide.txt" in names else ""
+if "Pa1 = τa × π × D × Le × φ1" not in guide or 'rel="help" href="guide.txt"' not in index:
+    fail.append(f"{app}.zip does not carry the Japanese guide as the page's help")
+if not re.search(rf"'{re.escape(v)}-[0-9a-f]+'", worker):
     fail.append(f"{app}.zip: the service worker's cache is not named after version {v}")
 if f'<meta name="version" content="{v}">' not in index:
     fail.append(f"{app}.zip: index.html does not name version {v}")
