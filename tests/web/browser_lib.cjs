@@ -220,12 +220,12 @@ class WebKitPage {
     if (r && 'error' in r) throw new Error(`in the page: ${r.error}`);
     return r ? r.ok : r;
   }
-  async waitForFunction(fn, {timeout = 30000} = {}) {
+  async waitForFunction(fn, {timeout = 30000, polling = 50} = {}, ...args) {
     const end = Date.now() + timeout;
     for (;;) {
-      if (await this.evaluate(fn)) return;
+      if (await this.evaluate(fn, ...args)) return;
       if (Date.now() > end) throw new Error(`waitForFunction timed out after ${timeout} ms: ${fn}`);
-      await sleep(50);
+      await sleep(typeof polling === 'number' ? polling : 50);
     }
   }
 
