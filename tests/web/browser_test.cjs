@@ -20,7 +20,7 @@ if (!outDir) {
 }
 fs.mkdirSync(outDir, {recursive: true});
 const single = path.join(webDir, 'toneria-anchor.html');
-const kPageBudget = 1.5e6;
+const kPageBudget = 200000;  // the single file, bytes: one file a phone loads at once
 const kFirstScreenBudgetMs = 1000;
 const kIdlePageCpuMs = 250;
 const engine = lib.engine();
