@@ -259,6 +259,22 @@ const toneriaPage = (() => {
     push(RELEASE, x, y);
   }
 
+  // WebKit ends a pointer capture with a pointerleave from the stage while the mouse is still over it;
+  // taken for a leave, it would keep every double-click from pairing.
+  let captureJustEnded = false;
+  function onLostCapture() {
+    captureJustEnded = true;
+    setTimeout(() => (captureJustEnded = false), 0);
+  }
+  function onPointerLeave(e) {
+    if (e.pointerType !== 'mouse' || pointerId !== null) return;
+    if (captureJustEnded) {
+      const r = stage.getBoundingClientRect();
+      if (e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom) return;
+    }
+    push(FORGET);
+  }
+
   function onKeyDown(e) {
     // An ended program takes no keys: Enter presses the button that starts it again.
     if (!running || e.isComposing || e.metaKey) return;
@@ -333,9 +349,8 @@ const toneriaPage = (() => {
       stage.addEventListener('pointerup', onPointerUp);
       stage.addEventListener('pointercancel', onPointerUp);
       stage.addEventListener('contextmenu', (e) => e.preventDefault());
-      stage.addEventListener('pointerleave', (e) => {
-        if (e.pointerType === 'mouse' && pointerId === null) push(FORGET);
-      });
+      stage.addEventListener('lostpointercapture', onLostCapture);
+      stage.addEventListener('pointerleave', onPointerLeave);
       window.addEventListener('blur', () => push(FORGET));
       // Safari's own pinch of the whole page comes as gesture events as well.
       document.addEventListener('gesturestart', (e) => e.preventDefault());
