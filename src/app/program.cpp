@@ -12,6 +12,13 @@
 
 namespace toneria {
 
+void reportFailureOnStderr(ProgramFailure failure, const char* detail) {
+  std::fprintf(
+      stderr, "toneria-anchor: %s: %s\n",
+      failure == ProgramFailure::StartUp ? "start-up failed" : "error while recovering from an error",
+      detail);
+}
+
 Program::Program(Window& window, const GlyphSource& glyphs)
     : window_(window),
       surface_(kSurfaceWidth, kSurfaceHeight, window.surfaceMemory()),
@@ -48,7 +55,7 @@ int Program::run() {
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "toneria-anchor: start-up failed: %s\n", e.what());
+    reportFailure_(ProgramFailure::StartUp, e.what());
     return 1;
   }
   for (;;) {
@@ -65,7 +72,7 @@ int Program::run() {
     } catch (const ProgramEnd& end) {
       return end.exitCode;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "toneria-anchor: error while recovering from an error: %s\n", e.what());
+      reportFailure_(ProgramFailure::Recovery, e.what());
       return 70;
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +30,15 @@ inline constexpr std::size_t kAtlasGlyphSize = 12;
 // The reflected CRC-32 of zlib and PNG.
 std::uint32_t atlasChecksum(std::span<const std::uint8_t> bytes);
 
-// A stored atlas that cannot be used; the message says what is wrong with it.
+// A stored atlas that cannot be used; the message says what is wrong with it and what to do, reason()
+// only what is wrong, for a program whose advice differs (a download is fetched again, not rebuilt).
 class AtlasError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit AtlasError(const std::string& reason);
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 struct CharacterCode {

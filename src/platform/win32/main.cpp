@@ -1,27 +1,25 @@
 // toneria-anchor.exe: the calculator in a Windows desktop window.
 #include <windows.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "app/program.h"
+#include "platform/win32/win32_messages.h"
 #include "platform/win32/win32_window.h"
 #include "screen/cp932.h"
 #include "screen/glyph_atlas.h"
 
 namespace {
 
-// A program without a console has nowhere to print: the message goes to a box the user sees, and to
-// the standard error that a starting shell (or Wine) may have given the process.
-int failStartUp(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, message.c_str(), -1, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, message.c_str(), -1, text.data(), n);
-  MessageBoxW(nullptr, text.c_str(), L"toneria-anchor", MB_OK | MB_ICONERROR);
-  return 1;
+// A program started from Explorer has no console: every failure that ends it is shown in a box.
+void reportFailure(toneria::ProgramFailure failure, const char* detail) {
+  using toneria::Win32Message;
+  toneria::showWin32Failure(toneria::win32MessageText(failure == toneria::ProgramFailure::StartUp
+                                                          ? Win32Message::StartUpFailed
+                                                          : Win32Message::RecoveryFailed,
+                                                      detail));
 }
 
 }  // namespace
@@ -33,9 +31,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     glyphs = &toneria::GlyphAtlas::embedded();
     window = toneria::Win32Window::open({toneria::utf8ToCp932(toneria::kCaptionUtf8)});
+  } catch (const toneria::AtlasError& e) {
+    toneria::showWin32Failure(toneria::win32MessageText(toneria::Win32Message::DamagedProgram, e.reason()));
+    return 1;
+  } catch (const toneria::StartupError& e) {
+    // The window's own failures are already worded for the user.
+    toneria::showWin32Failure(e.what());
+    return 1;
   } catch (const std::exception& e) {
-    return failStartUp(std::string("toneria-anchor: ") + e.what());
+    reportFailure(toneria::ProgramFailure::StartUp, e.what());
+    return 1;
   }
   toneria::Program program(*window, *glyphs);
+  program.setFailureReporter(reportFailure);
   return program.run();
 }

@@ -11,6 +11,8 @@
 #include "platform/window.h"
 
 struct HWND__;
+struct tagRECT;
+struct tagSIZE;
 
 namespace toneria {
 
@@ -52,10 +54,18 @@ class Win32Window : public Window {
   void paint();
   void push(const Event& e) { pending_.push_back(e); }
   void releaseButton(int x, int y);
-  int toSurface(int clientCoordinate) const;
+  static int toSurface(int clientCoordinate, int surfaceSize, int displaySize);
+  // The picture's size in client pixels for the window's DPI and this work area; true if it changed.
+  bool refit(const tagRECT& work);
+  void refitAndResize();
+  void setDisplay(tagSIZE display);
+  tagSIZE outerSize() const;
 
   HWND__* hwnd_ = nullptr;
-  int scale_ = 1;
+  unsigned dpi_ = 96;
+  int displayWidth_ = kSurfaceWidth;  // the client pixels the picture covers
+  int displayHeight_ = kSurfaceHeight;
+  int scale_ = 1;  // displayWidth_ / kSurfaceWidth when that is whole, else 0
   bool fixedScale_ = false;
   bool buttonHeld_ = false;
   std::vector<std::uint32_t> shown_;  // what WM_PAINT draws: the last presented surface
