@@ -21,7 +21,7 @@ BEGIN {
 
   # native headers                             the only folders that may include them
   nativeHeader[1] = "^(SDL[A-Za-z0-9_]*\\.h|X11/)";           nativePlaces[1] = "src/platform/sdl tests/platform/sdl bench/window"
-  nativeHeader[2] = "^(windows\\.h|imm\\.h|shellscalingapi\\.h)"; nativePlaces[2] = "src/platform/win32 tests/platform/win32"
+  nativeHeader[2] = "^(windows\\.h|imm\\.h|shellscalingapi\\.h)"; nativePlaces[2] = "src/platform/win32 tests/platform/win32 tests/e2e/windows"
   nativeHeader[3] = "^emscripten[/.]";                          nativePlaces[3] = "src/platform/web"
   # The program draws from its stored glyphs; fonts and iconv serve only the generators.
   nativeHeader[4] = "^(ft2build\\.h|freetype/|fontconfig/|iconv\\.h)"; nativePlaces[4] = "tools/glyph_atlas tools/formula_image"
