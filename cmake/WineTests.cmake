@@ -17,7 +17,9 @@ endfunction()
 # manager would not (a resize that must stop at the minimum size, the window menu); lies beside the
 # program, where the scripts look for it.
 add_executable(toneria-window-probe ${CMAKE_SOURCE_DIR}/tests/e2e/windows/window_probe.cpp)
-target_compile_definitions(toneria-window-probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_compile_definitions(toneria-window-probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN
+  _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+target_link_libraries(toneria-window-probe PRIVATE toneria_screen)
 set_target_properties(toneria-window-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # An end-to-end script with the real window on its own Xvfb. Alone: the DPI test changes the prefix's

@@ -39,6 +39,11 @@ struct ReplayOptions {
   bool keepPixels = true;  // copy the surface into every idle snapshot
   bool keepIdles = true;   // false: idle snapshots go to the trace only, so a long script needs no memory
   const GlyphSource* glyphs = nullptr;  // null: the program's own, sharedGlyphs()
+  // 0: shots at the surface's size. Otherwise every shot is the surface as a window shows it at this
+  // size: through fitDisplay's filter (SharpResampler), so that a window at a fractional scale can be
+  // compared pixel for pixel.
+  int shotWidth = 0;
+  int shotHeight = 0;
 };
 
 // The program's glyphs, made ready once per process and shared by every run.

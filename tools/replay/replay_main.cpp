@@ -1,6 +1,8 @@
-// toneria-replay SCRIPT [--trace FILE]: runs the calculator headless from an event script, writing
-// trace lines at "idle" and screenshots at "shot". Exit code 0 when the script ran to its end, 2 when
-// the script, a file or memory failed, otherwise the program's own exit code.
+// toneria-replay SCRIPT [--trace FILE] [--shot-size WxH]: runs the calculator headless from an event
+// script, writing trace lines at "idle" and screenshots at "shot" (at WxH: as a window shows the
+// surface at that size). Exit code 0 when the script ran to its end, 2 when the script, a file or
+// memory failed, otherwise the program's own exit code.
+#include <charconv>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -9,7 +11,21 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: toneria-replay SCRIPT [--trace FILE]\n";
+constexpr const char* kUsage = "usage: toneria-replay SCRIPT [--trace FILE] [--shot-size WxH]\n";
+// Four times the surface on each axis is more than any display shows it at.
+constexpr int kMaxShotWidth = 4 * 1000;
+constexpr int kMaxShotHeight = 4 * 680;
+
+// "WxH" with both whole numbers from 1 to the limits; anything else is refused.
+bool parseShotSize(const std::string& text, int& width, int& height) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  auto [afterW, ew] = std::from_chars(p, end, width);
+  if (ew != std::errc() || afterW == p || afterW == end || *afterW != 'x') return false;
+  auto [afterH, eh] = std::from_chars(afterW + 1, end, height);
+  if (eh != std::errc() || afterH == afterW + 1 || afterH != end) return false;
+  return width >= 1 && width <= kMaxShotWidth && height >= 1 && height <= kMaxShotHeight;
+}
 
 int run(const std::string& scriptPath, const toneria::ReplayOptions& options) {
   std::vector<toneria::ScriptCommand> script;
@@ -37,6 +53,12 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--trace" && i + 1 < argc) {
       options.tracePath = argv[++i];
+    } else if (a == "--shot-size" && i + 1 < argc) {
+      if (!parseShotSize(argv[++i], options.shotWidth, options.shotHeight)) {
+        std::fprintf(stderr, "toneria-replay: --shot-size takes WxH, 1x1 to %dx%d\n", kMaxShotWidth,
+                     kMaxShotHeight);
+        return 2;
+      }
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return std::fflush(stdout) == 0 ? 0 : 2;

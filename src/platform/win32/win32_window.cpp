@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/frame_update.h"
 #include "platform/win32/win32_keys.h"
 #include "platform/win32/win32_messages.h"
 
@@ -19,7 +20,6 @@ constexpr wchar_t kClassName[] = L"ToneriaAnchorWindow";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExStyle = 0;
 constexpr std::size_t kPumpLimit = 64;
-constexpr int kMaxScale = 4;
 
 // Windows 10 1607's per-monitor DPI functions, looked up at run time: imported by name, an older
 // Windows would refuse the .exe with a loader error that says nothing of what is needed.
@@ -61,16 +61,14 @@ SIZE outerSizeFor(SIZE client, UINT dpi) {
   return {r.right - r.left, r.bottom - r.top};
 }
 
-// 96 dpi is the density the layout was drawn for. A scale whose window would not fit the monitor's
-// work area is stepped down: a surface cut off by the screen edge is worse than a smaller one.
-SIZE displayFor(UINT dpi, const RECT& work) {
-  int scale = std::clamp(static_cast<int>(std::lround(dpi / 96.0)), 1, kMaxScale);
-  while (scale > 1) {
-    const SIZE s = outerSizeFor({kSurfaceWidth * scale, kSurfaceHeight * scale}, dpi);
-    if (s.cx <= work.right - work.left && s.cy <= work.bottom - work.top) break;
-    --scale;
-  }
-  return {kSurfaceWidth * scale, kSurfaceHeight * scale};
+// 96 dpi is the density the layout was drawn for: DPI / 96 is the scale the monitor asks for, and
+// the client area the work area leaves room for bounds it. Whole scales stay exact; a fractional one
+// (125, 150, 175 %) is shown at that size through the sharp filter rather than at the next whole scale
+// down, which would leave the text small beside every other program.
+DisplayFit fitFor(UINT dpi, const RECT& work) {
+  const SIZE frame = outerSizeFor({0, 0}, dpi);
+  return fitDisplay(kSurfaceWidth, kSurfaceHeight, dpi / 96.0, work.right - work.left - frame.cx,
+                    work.bottom - work.top - frame.cy);
 }
 
 // Where a window of this outer size lies on the work area near the wanted top-left: moved back in
@@ -149,7 +147,9 @@ std::unique_ptr<Win32Window> Win32Window::open(const Win32WindowOptions& options
                               kSurfaceWidth, kSurfaceHeight, nullptr, nullptr, instance, w.get());
   if (!hwnd) throw noWindow("cannot create the window");
   w->fixedScale_ = options.scale > 0;
-  if (w->fixedScale_) w->setDisplay({kSurfaceWidth * options.scale, kSurfaceHeight * options.scale});
+  if (w->fixedScale_) {
+    w->setFit({kSurfaceWidth * options.scale, kSurfaceHeight * options.scale, options.scale});
+  }
   w->dpi_ = getDpiForWindow(hwnd);
   w->refit(workAreaOf(hwnd));
   // The client area holds the picture whatever the frame is; the window opens centred on the desktop.
@@ -170,22 +170,30 @@ Win32Window::~Win32Window() {
   }
 }
 
-void Win32Window::setDisplay(SIZE display) {
-  displayWidth_ = display.cx;
-  displayHeight_ = display.cy;
-  scale_ = displayWidth_ % kSurfaceWidth == 0 ? displayWidth_ / kSurfaceWidth : 0;
+void Win32Window::setFit(const DisplayFit& fit) {
+  fit_ = fit;
+  if (fit_.wholeScale > 0) {
+    resampler_.reset();
+    display_ = {};
+    return;
+  }
+  // Sized once per fit, so that a present allocates nothing.
+  resampler_ = std::make_unique<SharpResampler>(kSurfaceWidth, kSurfaceHeight, fit_.width, fit_.height);
+  display_.assign(static_cast<std::size_t>(fit_.width) * fit_.height, 0xFFFFFF);
+  resampler_->resample(shown_.data(), kSurfaceWidth, display_.data(), fit_.width,
+                       {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
 }
 
 bool Win32Window::refit(const RECT& work) {
   if (fixedScale_) return false;
-  const SIZE d = displayFor(dpi_, work);
-  if (d.cx == displayWidth_ && d.cy == displayHeight_) return false;
-  setDisplay(d);
+  const DisplayFit fit = fitFor(dpi_, work);
+  if (fit == fit_) return false;
+  setFit(fit);
   return true;
 }
 
 SIZE Win32Window::outerSize() const {
-  return outerSizeFor({displayWidth_, displayHeight_}, dpi_);
+  return outerSizeFor({fit_.width, fit_.height}, dpi_);
 }
 
 void Win32Window::refitAndResize() {
@@ -201,13 +209,6 @@ void Win32Window::refitAndResize() {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-int Win32Window::toSurface(int clientCoordinate, int surfaceSize, int displaySize) {
-  // Floor, not truncation: a captured pointer left of or above the client area stays outside.
-  const long long scaled = static_cast<long long>(clientCoordinate) * surfaceSize;
-  const long long q = scaled / displaySize;
-  return static_cast<int>(scaled % displaySize < 0 ? q - 1 : q);
-}
-
 void Win32Window::releaseButton(int x, int y) {
   if (!buttonHeld_) return;
   buttonHeld_ = false;
@@ -215,8 +216,9 @@ void Win32Window::releaseButton(int x, int y) {
 }
 
 std::intptr_t Win32Window::handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-  const int x = toSurface(GET_X_LPARAM(lParam), kSurfaceWidth, displayWidth_);
-  const int y = toSurface(GET_Y_LPARAM(lParam), kSurfaceHeight, displayHeight_);
+  // Rounded down, unclamped: a captured pointer left of or above the client area stays outside.
+  const int x = surfaceCoordinate(GET_X_LPARAM(lParam), kSurfaceWidth, fit_.width);
+  const int y = surfaceCoordinate(GET_Y_LPARAM(lParam), kSurfaceHeight, fit_.height);
   switch (message) {
     case WM_CLOSE:
     case WM_ENDSESSION:
@@ -279,8 +281,8 @@ std::intptr_t Win32Window::handleMessage(unsigned message, std::uintptr_t wParam
       if (fixedScale_) return FALSE;
       auto* size = reinterpret_cast<SIZE*>(lParam);
       const UINT dpi = static_cast<UINT>(wParam);
-      const SIZE d = displayFor(dpi, workAreaOf(hwnd_));
-      *size = outerSizeFor(d, dpi);
+      const DisplayFit fit = fitFor(dpi, workAreaOf(hwnd_));
+      *size = outerSizeFor({fit.width, fit.height}, dpi);
       return TRUE;
     }
     case WM_DPICHANGED: {
@@ -325,14 +327,21 @@ void Win32Window::paint() {
   bmi.bmiHeader.biPlanes = 1;
   bmi.bmiHeader.biBitCount = 32;  // 0xRRGGBB little-endian is the DIB's B, G, R, unused
   bmi.bmiHeader.biCompression = BI_RGB;
-  const int w = displayWidth_, h = displayHeight_;
-  if (scale_ == 1) {
+  const int w = fit_.width, h = fit_.height;
+  if (fit_.wholeScale == 1) {
     SetDIBitsToDevice(dc, 0, 0, kSurfaceWidth, kSurfaceHeight, 0, 0, 0, kSurfaceHeight, shown_.data(), &bmi,
                       DIB_RGB_COLORS);
-  } else {
+  } else if (fit_.wholeScale > 1) {
+    // Each surface pixel a whole block: nearest neighbour is exact here.
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, 0, 0, w, h, 0, 0, kSurfaceWidth, kSurfaceHeight, shown_.data(), &bmi, DIB_RGB_COLORS,
                   SRCCOPY);
+  } else {
+    // Already resampled at present; the system clips the copy to the part it asks for.
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                      display_.data(), &bmi, DIB_RGB_COLORS);
   }
   // The rest of a larger client area (maximised) stays white.
   RECT client;
@@ -351,8 +360,38 @@ void Win32Window::paint() {
 
 void Win32Window::present(const std::uint32_t* pixels) {
   std::memcpy(shown_.data(), pixels, shown_.size() * sizeof(std::uint32_t));
-  RECT picture{0, 0, displayWidth_, displayHeight_};
+  if (resampler_) {
+    resampler_->resample(shown_.data(), kSurfaceWidth, display_.data(), fit_.width,
+                         {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+  }
+  RECT picture{0, 0, fit_.width, fit_.height};
   InvalidateRect(hwnd_, &picture, FALSE);
+  UpdateWindow(hwnd_);
+}
+
+void Win32Window::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
+  // Only what the surface drew since the last present is copied, resampled and repainted.
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    const int first = changed.first[y], last = changed.last[y];
+    if (first > last) continue;
+    const std::size_t at = static_cast<std::size_t>(y) * kSurfaceWidth + first;
+    std::memcpy(shown_.data() + at, pixels + at,
+                static_cast<std::size_t>(last - first + 1) * sizeof(std::uint32_t));
+  }
+  const FrameChanges boxes = changedBoxes(&changed, kSurfaceWidth, kSurfaceHeight, 1);
+  for (int i = 0; i < boxes.count; ++i) {
+    const FrameBox& b = boxes.boxes[static_cast<std::size_t>(i)];
+    RECT dirty;
+    if (resampler_) {
+      const Rect d = resampler_->resample(shown_.data(), kSurfaceWidth, display_.data(), fit_.width,
+                                          {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
+      dirty = {d.x1, d.y1, d.x2 + 1, d.y2 + 1};
+    } else {
+      const int s = fit_.wholeScale;
+      dirty = {b.x * s, b.y * s, (b.x + b.w) * s, (b.y + b.h) * s};
+    }
+    InvalidateRect(hwnd_, &dirty, FALSE);
+  }
   UpdateWindow(hwnd_);
 }
 

@@ -6,12 +6,16 @@
 //                           popup shows, or "menu none" after two seconds; then presses Escape
 //                           until menu mode ends and adds "closed" once the popup is gone
 //   window_probe origin     prints where the client area's top-left is on the screen ("origin X Y")
+//   window_probe fit        prints how large the picture must be for the window's DPI and the work
+//                           area of its monitor by the shared rule ("fit W H WHOLE_SCALE")
 // Exit code 0 when the calculator's window was found and the request made, 1 otherwise.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "screen/display_fit.h"
 
 namespace {
 
@@ -73,6 +77,21 @@ int origin(HWND w) {
   return 0;
 }
 
+int fit(HWND w) {
+  // The window may be maximised; the fit is the one of a window of its style on its monitor.
+  const UINT dpi = GetDpiForWindow(w);
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi);
+  const toneria::DisplayFit f = toneria::fitDisplay(
+      1000, 680, dpi / 96.0, (mi.rcWork.right - mi.rcWork.left) - (frame.right - frame.left),
+      (mi.rcWork.bottom - mi.rcWork.top) - (frame.bottom - frame.top));
+  std::printf("fit %d %d %d\n", f.width, f.height, f.wholeScale);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +103,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "size") == 0) return size(w, std::atoi(argv[2]), std::atoi(argv[3]));
   if (argc == 2 && std::strcmp(argv[1], "menu") == 0) return menu(w);
   if (argc == 2 && std::strcmp(argv[1], "origin") == 0) return origin(w);
-  std::fprintf(stderr, "usage: window_probe size W H | menu | origin\n");
+  if (argc == 2 && std::strcmp(argv[1], "fit") == 0) return fit(w);
+  std::fprintf(stderr, "usage: window_probe size W H | menu | origin | fit\n");
   return 1;
 }
