@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/frame_update.h"
 #include "platform/win32/win32_keys.h"
@@ -106,8 +107,9 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   }
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-  // An exception must not cross the system's code that called this procedure; the one thing that
-  // can throw here is a full event queue's allocation, and dropping that event is the lesser harm.
+  // An exception must not cross the system's code that called this procedure; what can throw here
+  // is an allocation (a full event queue, a refit's buffers), and dropping that event, or keeping
+  // the old fit, is the lesser harm.
   try {
     return self->handleMessage(message, wParam, lParam);
   } catch (...) {
@@ -171,17 +173,19 @@ Win32Window::~Win32Window() {
 }
 
 void Win32Window::setFit(const DisplayFit& fit) {
-  fit_ = fit;
-  if (fit_.wholeScale > 0) {
-    resampler_.reset();
-    display_ = {};
-    return;
+  // Made aside first: if the memory runs out, the window goes on with the fit it had.
+  std::unique_ptr<SharpResampler> resampler;
+  std::vector<std::uint32_t> display;
+  if (fit.wholeScale == 0) {
+    // Sized once per fit, so that a present allocates nothing.
+    resampler = std::make_unique<SharpResampler>(kSurfaceWidth, kSurfaceHeight, fit.width, fit.height);
+    display.resize(static_cast<std::size_t>(fit.width) * fit.height);
+    resampler->resample(shown_.data(), kSurfaceWidth, display.data(), fit.width,
+                        {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
   }
-  // Sized once per fit, so that a present allocates nothing.
-  resampler_ = std::make_unique<SharpResampler>(kSurfaceWidth, kSurfaceHeight, fit_.width, fit_.height);
-  display_.assign(static_cast<std::size_t>(fit_.width) * fit_.height, 0xFFFFFF);
-  resampler_->resample(shown_.data(), kSurfaceWidth, display_.data(), fit_.width,
-                       {0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+  fit_ = fit;
+  resampler_ = std::move(resampler);
+  display_ = std::move(display);
 }
 
 bool Win32Window::refit(const RECT& work) {
