@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/checked_number.h"
+
 namespace {
 
 struct Frame {
@@ -44,7 +46,7 @@ void drawFrame(const Frame& f, std::uint32_t background) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int scale = argc > 1 ? std::atoi(argv[1]) : 1;
+  const int scale = argc > 1 ? toneria::numberOption("toneria-bare-xshm", "the scale", argv[1], 1, 8) : 1;
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy || !XShmQueryExtension(dpy)) return 1;
   const int screen = DefaultScreen(dpy);

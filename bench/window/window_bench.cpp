@@ -28,9 +28,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/checked_number.h"
+
 extern char** environ;
 
 namespace {
+
+// The bare programs take at most the same scale.
+constexpr int kMaxScale = 8;
 
 using Clock = std::chrono::steady_clock;
 
@@ -319,12 +324,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> programs;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--scale" && i + 1 < argc)
-      scale = std::atoi(argv[++i]);
-    else if (a == "--starts" && i + 1 < argc)
-      starts = std::atoi(argv[++i]);
-    else if (a == "--clicks" && i + 1 < argc)
-      clicks = std::atoi(argv[++i]);
+    auto number = [&](int high) {
+      return toneria::numberOption("toneria-window-bench", a.c_str(), i + 1 < argc ? argv[++i] : nullptr, 1,
+                                   high);
+    };
+    if (a == "--scale")
+      scale = number(kMaxScale);
+    else if (a == "--starts")
+      starts = number(10'000);
+    else if (a == "--clicks")
+      clicks = number(100'000);
     else
       programs.push_back(a);
   }
