@@ -2,11 +2,12 @@
 // script, writing trace lines at "idle" and screenshots at "shot" (at WxH: as a window shows the
 // surface at that size). Exit code 0 when the script ran to its end, 2 when the script, a file or
 // memory failed, otherwise the program's own exit code.
-#include <charconv>
 #include <cstdio>
 #include <new>
 #include <string>
+#include <string_view>
 
+#include "common/checked_number.h"
 #include "replay/replay_driver.h"
 
 namespace {
@@ -17,14 +18,12 @@ constexpr int kMaxShotWidth = 4 * 1000;
 constexpr int kMaxShotHeight = 4 * 680;
 
 // "WxH" with both whole numbers from 1 to the limits; anything else is refused.
-bool parseShotSize(const std::string& text, int& width, int& height) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  auto [afterW, ew] = std::from_chars(p, end, width);
-  if (ew != std::errc() || afterW == p || afterW == end || *afterW != 'x') return false;
-  auto [afterH, eh] = std::from_chars(afterW + 1, end, height);
-  if (eh != std::errc() || afterH == afterW + 1 || afterH != end) return false;
-  return width >= 1 && width <= kMaxShotWidth && height >= 1 && height <= kMaxShotHeight;
+bool parseShotSize(std::string_view text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  using toneria::NumberStatus;
+  return toneria::parseNumber(text.substr(0, x), 1, kMaxShotWidth, width) == NumberStatus::Ok &&
+         toneria::parseNumber(text.substr(x + 1), 1, kMaxShotHeight, height) == NumberStatus::Ok;
 }
 
 int run(const std::string& scriptPath, const toneria::ReplayOptions& options) {
