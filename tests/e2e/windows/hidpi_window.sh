@@ -84,12 +84,7 @@ for config in "192 2560x1600 2000x1360 2" "120 1920x1080 1250x850 0" "144 1920x1
     sleep 0.2
     expect_same "$tag-$name" "$script" "$E2E_OUT/replay-shown" || failed=1
     [ "$fitWhole" -gt 1 ] || return 0
-    # A crisp whole scale means every surface pixel is a block of one colour.
-    convert "$E2E_OUT/$tag-$name.real.png" -sample "$((100 / fitWhole))%" -scale "$((100 * fitWhole))%" \
-      "PNG24:$E2E_OUT/$tag-$name.blocks.png"
-    local blocks
-    blocks=$(compare -metric AE "$E2E_OUT/$tag-$name.blocks.png" "$E2E_OUT/$tag-$name.real.png" null: 2>&1 || true)
-    [ "$blocks" = "0" ] || { echo "$tag step '$name': $blocks screen pixels are not whole blocks"; failed=1; }
+    expect_whole_blocks "$E2E_OUT/$tag-$name.real.png" "$fitWhole" "$tag step '$name'"
   }
   hstep start "" - -
   hstep fc-minus "click 820 105" 820 105
