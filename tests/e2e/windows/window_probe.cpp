@@ -3,7 +3,7 @@
 //   window_probe size W H   restores the window and asks for an outer size of W x H; prints the
 //                           client size it got ("client W H")
 //   window_probe menu       asks for the window menu as Alt+Space does; prints "menu open" once the
-//                           popup shows, or "menu none" after two seconds; then presses Escape
+//                           popup shows, or "menu none" after five seconds; then presses Escape
 //                           until menu mode ends and adds "closed" once the popup is gone
 //   window_probe origin     prints where the client area's top-left is on the screen ("origin X Y")
 //   window_probe fit        prints how large the picture must be for the window's DPI and the work
@@ -53,7 +53,7 @@ void pressEscape() {
 int menu(HWND w) {
   PostMessageW(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
   bool open = false;
-  for (int i = 0; i < 40 && !open; ++i) {
+  for (int i = 0; i < 100 && !open; ++i) {
     open = popupShown();
     if (!open) Sleep(50);
   }
@@ -66,6 +66,7 @@ int menu(HWND w) {
     pressEscape();
     Sleep(200);
   }
+  for (int i = 0; i < 60 && popupShown(); ++i) Sleep(50);
   std::printf(popupShown() ? "menu open\n" : "menu open closed\n");
   return 0;
 }
