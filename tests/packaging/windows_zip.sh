@@ -26,7 +26,8 @@ with zipfile.ZipFile(path) as z:
         if n.endswith(".txt") and not z.read(n).startswith(b"\xef\xbb\xbf"):
             sys.exit(f"{n} has no UTF-8 byte-order mark")
     readme = z.read(f"{top}/README.txt").decode("utf-8-sig")
-    for text in ["トネリアアンカー", "toneria-anchor.exe", "English", "レジストリ"]:
+    # The Japanese part is README.ja.md itself, formulas included.
+    for text in ["トネリアアンカー", "toneria-anchor.exe", "English", "レジストリ", "Pa1 = τa × π × D × Le × φ1"]:
         if text not in readme:
             sys.exit(f"README.txt does not mention {text}")
     if "\r\n" not in readme or re.search(r"[^\r]\n", readme):
