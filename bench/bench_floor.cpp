@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/program.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/backend.h"
 #include "replay/replay_driver.h"
 #include "resources/resources.h"
 #include "screen/cp932.h"
@@ -39,9 +39,9 @@ BENCHMARK(BM_SurfaceFill)->Unit(benchmark::kMicrosecond);
 // Arguments: the scale, and what changed: 1 one strength value, 2 the whole surface.
 void BM_PresentWindowSurface(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<Window> window;
   try {
-    window = SdlWindow::open({kCaptionUtf8, static_cast<int>(state.range(0))});
+    window = openWindow({kCaptionUtf8, static_cast<int>(state.range(0))});
   } catch (const StartupError& e) {
     state.SkipWithError(e.what());
     return;

@@ -12,13 +12,6 @@
 
 namespace toneria {
 
-void reportFailureOnStderr(ProgramFailure failure, const char* detail) {
-  std::fprintf(
-      stderr, "toneria-anchor: %s: %s\n",
-      failure == ProgramFailure::StartUp ? "start-up failed" : "error while recovering from an error",
-      detail);
-}
-
 Program::Program(Window& window, const GlyphSource& glyphs)
     : window_(window),
       surface_(kSurfaceWidth, kSurfaceHeight, window.surfaceMemory()),
@@ -55,7 +48,7 @@ int Program::run() {
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   } catch (const std::exception& e) {
-    reportFailure_(ProgramFailure::StartUp, e.what());
+    window_.reportFailure(ProgramFailure::StartUp, e.what());
     return 1;
   }
   for (;;) {
@@ -72,7 +65,7 @@ int Program::run() {
     } catch (const ProgramEnd& end) {
       return end.exitCode;
     } catch (const std::exception& e) {
-      reportFailure_(ProgramFailure::Recovery, e.what());
+      window_.reportFailure(ProgramFailure::Recovery, e.what());
       return 70;
     }
   }

@@ -17,19 +17,11 @@ class GlyphSource;
 
 inline constexpr const char* kCaptionUtf8 = "ﾄﾈﾘｱｱﾝｶｰ";
 
-// A failure that ends the program: start-up failed (exit 1), or an error came while recovering from
-// one (exit 70). The default report is one English line on the standard error; a backend whose users
-// see no console (Windows) tells them in its own way.
-enum class ProgramFailure { StartUp, Recovery };
-using FailureReporter = void (*)(ProgramFailure failure, const char* detail);
-void reportFailureOnStderr(ProgramFailure failure, const char* detail);
-
 class Program {
  public:
   Program(Window& window, const GlyphSource& glyphs);
   // Runs until the program ends; returns the exit code.
   int run();
-  void setFailureReporter(FailureReporter reporter) { reportFailure_ = reporter; }
 
   const AppState& state() const { return state_; }
   AppState& state() { return state_; }
@@ -46,7 +38,6 @@ class Program {
   InputServices input_;
   AppState state_;
   Context context_;
-  FailureReporter reportFailure_ = reportFailureOnStderr;
 };
 
 }  // namespace toneria

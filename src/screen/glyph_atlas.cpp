@@ -11,9 +11,6 @@
 
 namespace toneria {
 
-AtlasError::AtlasError(const std::string& reason)
-    : std::runtime_error(reason + "; rebuild or reinstall toneria-anchor"), reason_(reason) {}
-
 namespace {
 
 constexpr std::uint32_t keyOf(std::uint16_t code, int sx, int sy) {

@@ -30,15 +30,11 @@ inline constexpr std::size_t kAtlasGlyphSize = 12;
 // The reflected CRC-32 of zlib and PNG.
 std::uint32_t atlasChecksum(std::span<const std::uint8_t> bytes);
 
-// A stored atlas that cannot be used; the message says what is wrong with it and what to do, reason()
-// only what is wrong, for a program whose advice differs (a download is fetched again, not rebuilt).
+// A stored atlas that cannot be used; the message says what is wrong with it. What to do about it
+// depends on how the program came (rebuilt, reinstalled, downloaded again): the platform's report says.
 class AtlasError : public std::runtime_error {
  public:
-  explicit AtlasError(const std::string& reason);
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string reason_;
+  using std::runtime_error::runtime_error;
 };
 
 struct CharacterCode {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/program.h"
+#include "common/checked_number.h"
 #include "platform/headless_window.h"
 #include "replay/script_player.h"
 #include "screen/cp932.h"
@@ -157,6 +158,13 @@ class Driver {
 
 const GlyphSource& sharedGlyphs() {
   return GlyphAtlas::embedded();
+}
+
+bool parseShotSize(std::string_view text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return parseNumber(text.substr(0, x), 1, kMaxShotWidth, width) == NumberStatus::Ok &&
+         parseNumber(text.substr(x + 1), 1, kMaxShotHeight, height) == NumberStatus::Ok;
 }
 
 std::string traceLine(std::string_view screen, const AppState& s, std::uint64_t checkpoints) {

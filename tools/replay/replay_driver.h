@@ -46,6 +46,12 @@ struct ReplayOptions {
   int shotHeight = 0;
 };
 
+// Four times the surface on each axis is more than any display shows it at.
+inline constexpr int kMaxShotWidth = 4 * 1000;
+inline constexpr int kMaxShotHeight = 4 * 680;
+// A shot size "WxH", both whole numbers from 1 to the limits; false for anything else.
+bool parseShotSize(std::string_view text, int& width, int& height);
+
 // The program's glyphs, made ready once per process and shared by every run.
 const GlyphSource& sharedGlyphs();
 

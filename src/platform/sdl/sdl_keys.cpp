@@ -53,10 +53,8 @@ unsigned modifiersFromSdl(std::uint16_t mod) {
 }
 
 KeyMapping mapSdlKeyDown(std::int32_t sym, std::uint16_t mod) {
-  const unsigned mods = modifiersFromSdl(mod);
-  // Ctrl+letter types no text, so its control code comes from the key.
-  if ((mods & kModCtrl) && sym >= SDLK_a && sym <= SDLK_z) return mapCtrlLetter(static_cast<char>(sym));
-  return mapKey(keyFromSdl(sym), mods);
+  const char letter = sym >= SDLK_a && sym <= SDLK_z ? static_cast<char>(sym) : 0;
+  return mapKeyDown(keyFromSdl(sym), letter, modifiersFromSdl(mod));
 }
 
 }  // namespace toneria

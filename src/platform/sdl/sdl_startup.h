@@ -2,15 +2,11 @@
 // no display at all, a display nobody answers on, an X server that refuses the connection, a video
 // driver SDL cannot use. Nothing here falls back to a driver that would draw where nobody can see.
 #pragma once
-#include <stdexcept>
 #include <string>
 
-namespace toneria {
+#include "platform/startup_error.h"
 
-// A failure to open the window at start-up; the message is one line that says what to install or set.
-struct StartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+namespace toneria {
 
 // SDL_Init for video and events; throws StartupError.
 void startSdlVideo();

@@ -11,6 +11,7 @@
 #include "platform/frame_update.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/sdl_keys.h"
+#include "screen/display_fit.h"
 
 namespace toneria {
 namespace {
@@ -23,12 +24,11 @@ int fittedScale() {
   if (driver && std::string_view(driver) == "x11") dpi = x11Dpi();
   float ddpi = 0, hdpi = 0, vdpi = 0;
   if (dpi <= 0 && SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0) dpi = hdpi;
-  int scale = dpi > 0 ? std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4) : 1;
+  const int wanted = dpi > 0 ? std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4) : 1;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (scale > 1 && (kSurfaceWidth * scale > usable.w || kSurfaceHeight * scale > usable.h)) --scale;
-  }
-  return scale;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+  return wholeScaleWithin(fitDisplay(kSurfaceWidth, kSurfaceHeight, wanted, usable.w, usable.h),
+                          kSurfaceWidth);
 }
 
 // SDL's text events carry UTF-8; the one character starting at text[i], by code point, and i past it.
@@ -57,7 +57,7 @@ bool takesSurfaceRows(const SDL_Surface* s) {
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const SdlWindowOptions& options) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options) {
   // The calculator reads plain key codes and never composes text, so it connects to no X input
   // method: one in Japanese mode would take the letters for a composition before SDL sees them.
   setenv("XMODIFIERS", "@im=none", 1);
@@ -120,7 +120,7 @@ void SdlWindow::fitScaleToWindow() {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   const int before = scale_;
-  while (scale_ > 1 && (kSurfaceWidth * scale_ > w || kSurfaceHeight * scale_ > h)) --scale_;
+  scale_ = wholeScaleWithin(fitDisplay(kSurfaceWidth, kSurfaceHeight, scale_, w, h), kSurfaceWidth);
   if (scale_ != before) SDL_SetWindowMinimumSize(window_, kSurfaceWidth * scale_, kSurfaceHeight * scale_);
 }
 
@@ -232,8 +232,8 @@ void SdlWindow::translate(const SDL_Event& e) {
     case SDL_SYSWMEVENT:
       if (x11ExposedSince(e.syswm.msg, putSerial_)) needsRepaint_ = true;
       if (textFromKeys_) {
-        const KeyMapping m = mapTypedCode(x11TypedCode(e.syswm.msg), 0);
-        if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
+        Event key;
+        if (eventFromKeyMapping(mapTypedCode(x11TypedCode(e.syswm.msg), 0), key)) push(key);
       }
       break;
     case SDL_WINDOWEVENT:
@@ -274,18 +274,16 @@ void SdlWindow::translate(const SDL_Event& e) {
         push({EventType::ButtonUp, e.button.x / scale_, e.button.y / scale_});
       break;
     case SDL_KEYDOWN: {
-      const KeyMapping m = mapSdlKeyDown(e.key.keysym.sym, e.key.keysym.mod);
-      if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
-      if (m.kind == KeyMapping::Kind::Function) push({EventType::FunctionKey, 0, 0, 1, m.value});
-      if (m.kind == KeyMapping::Kind::CtrlC) push({EventType::CtrlC});
+      Event key;
+      if (eventFromKeyMapping(mapSdlKeyDown(e.key.keysym.sym, e.key.keysym.mod), key)) push(key);
       break;
     }
     case SDL_TEXTINPUT: {
       if (textFromKeys_) break;
       const unsigned mods = modifiersFromSdl(static_cast<std::uint16_t>(SDL_GetModState()));
       for (std::size_t i = 0; e.text.text[i];) {
-        const KeyMapping m = mapTypedChar(typedCharOf(e.text.text, i), mods);
-        if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
+        Event key;
+        if (eventFromKeyMapping(mapTypedChar(typedCharOf(e.text.text, i), mods), key)) push(key);
       }
       break;
     }

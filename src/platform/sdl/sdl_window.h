@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/double_click.h"
 #include "platform/sdl/sdl_startup.h"
 #include "platform/sdl/x11_desktop.h"
@@ -20,14 +21,9 @@ union SDL_Event;
 
 namespace toneria {
 
-struct SdlWindowOptions {
-  std::string captionUtf8;
-  int scale = 0;  // 0: from the display's density and size
-};
-
 class SdlWindow : public Window {
  public:
-  static std::unique_ptr<SdlWindow> open(const SdlWindowOptions& options);  // throws StartupError
+  static std::unique_ptr<SdlWindow> open(const WindowOptions& options);  // throws StartupError
   ~SdlWindow() override;
 
   void present(const std::uint32_t* pixels) override;

@@ -13,6 +13,7 @@
 #include "platform/frame_update.h"
 #include "platform/win32/win32_keys.h"
 #include "platform/win32/win32_messages.h"
+#include "screen/display_fit.h"
 
 namespace toneria {
 namespace {
@@ -81,16 +82,17 @@ POINT keptOnWorkArea(POINT wanted, SIZE outer, const RECT& work) {
   return p;
 }
 
-std::wstring toUtf16(const std::string& cp932) {
-  if (cp932.empty()) return {};
-  const int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, cp932.data(), static_cast<int>(cp932.size()),
+std::wstring toUtf16(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
                                     nullptr, 0);
   if (n <= 0) {
     throw StartupError(
-        win32MessageText(Win32Message::DamagedProgram, "the window caption is not valid code page 932 text"));
+        win32MessageText(Win32Message::DamagedProgram, "the window caption is not valid UTF-8"));
   }
   std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, cp932.data(), static_cast<int>(cp932.size()), out.data(), n);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), out.data(),
+                      n);
   return out;
 }
 
@@ -123,9 +125,9 @@ Win32Window::Win32Window() : shown_(static_cast<std::size_t>(kSurfaceWidth) * kS
   pending_.reserve(256);
 }
 
-std::unique_ptr<Win32Window> Win32Window::open(const Win32WindowOptions& options) {
+std::unique_ptr<Win32Window> Win32Window::open(const WindowOptions& options) {
   loadDpiFunctions();
-  const std::wstring caption = toUtf16(options.captionCp932);
+  const std::wstring caption = toUtf16(options.captionUtf8);
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -253,16 +255,16 @@ std::intptr_t Win32Window::handleMessage(unsigned message, std::uintptr_t wParam
       releaseButton(-1, -1);
       return 0;
     case WM_KEYDOWN: {
-      const KeyMapping m =
-          mapWin32KeyDown(static_cast<unsigned>(wParam), (lParam >> 24) & 1, currentModifiers());
-      if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
-      if (m.kind == KeyMapping::Kind::Function) push({EventType::FunctionKey, 0, 0, 1, m.value});
-      if (m.kind == KeyMapping::Kind::CtrlC) push({EventType::CtrlC});
+      Event key;
+      if (eventFromKeyMapping(
+              mapWin32KeyDown(static_cast<unsigned>(wParam), (lParam >> 24) & 1, currentModifiers()), key))
+        push(key);
       return 0;
     }
     case WM_CHAR: {
-      const KeyMapping m = mapWin32Char(static_cast<unsigned>(wParam), currentModifiers());
-      if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
+      Event key;
+      if (eventFromKeyMapping(mapWin32Char(static_cast<unsigned>(wParam), currentModifiers()), key))
+        push(key);
       return 0;
     }
     case WM_SYSCOMMAND:
@@ -471,6 +473,12 @@ void Win32Window::moveTo(int left, int top) {
 void Win32Window::setInputMethodEnabled(bool enabled) {
   // No input context at all: typed keys arrive as plain characters, whatever the user's IME mode.
   ImmAssociateContextEx(hwnd_, nullptr, enabled ? IACE_DEFAULT : 0);
+}
+
+void Win32Window::reportFailure(ProgramFailure failure, const char* detail) {
+  showWin32Failure(win32MessageText(
+      failure == ProgramFailure::StartUp ? Win32Message::StartUpFailed : Win32Message::RecoveryFailed,
+      detail));
 }
 
 }  // namespace toneria

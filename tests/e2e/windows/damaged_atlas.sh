@@ -5,6 +5,7 @@
 # Usage: damaged_atlas.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set);
 # the program built with a damaged atlas lies beside TONERIA_ANCHOR_EXE.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
 damaged=$(dirname "$1")/toneria-anchor-damaged-atlas.exe
 [ -f "$damaged" ] || { echo "missing $damaged"; exit 1; }
@@ -35,7 +36,10 @@ for text in "プログラムのファイルが壊れている" "zip ファイル
 done
 ja=$(grep -n "壊れている" "$E2E_OUT/app.log" | head -n1 | cut -d: -f1)
 en=$(grep -n "is damaged, so" "$E2E_OUT/app.log" | head -n1 | cut -d: -f1)
-[ -n "$ja" ] && [ -n "$en" ] && [ "$ja" -lt "$en" ] || { echo "the Japanese text does not come first"; failed=1; }
+if [ -z "$ja" ] || [ -z "$en" ] || [ "$ja" -ge "$en" ]; then
+  echo "the Japanese text does not come first"
+  failed=1
+fi
 if grep -q "rebuild" "$E2E_OUT/app.log"; then echo "a zip user is told to rebuild the program"; failed=1; fi
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
 xdotool key Return

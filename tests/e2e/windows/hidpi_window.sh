@@ -8,6 +8,7 @@
 # Wine's DPI is the prefix's LogPixels, so the script sets it and puts 96 back when it ends.
 # Usage: hidpi_window.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set)
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
 wine_programs "$1" "$2"
 probe=$(dirname "$1")/toneria-window-probe.exe
@@ -18,6 +19,7 @@ set_dpi() {
     /d "$1" /f >/dev/null
   wineserver -w
 }
+# shellcheck disable=SC2317  # called by the trap below
 restore() {
   stop_display
   wineserver -k 2>/dev/null || true
@@ -27,6 +29,7 @@ restore() {
 trap restore EXIT
 
 # The replay's shots at the picture's size, and the client area's picture as it is, unscaled.
+# shellcheck disable=SC2016  # the wrapper expands its own arguments
 printf '#!/bin/sh\nexec "%s" "$@" --shot-size "$TONERIA_SHOT_SIZE"\n' "$E2E_OUT/replay" >"$E2E_OUT/replay-shown"
 chmod +x "$E2E_OUT/replay-shown"
 # shellcheck disable=SC2317  # called by lib.sh's expect_same

@@ -7,6 +7,7 @@
 # as Windows does.
 # Usage: window_behaviour.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set)
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
 wine_programs "$1" "$2"
 

@@ -5,26 +5,12 @@
 #include <cstdio>
 #include <new>
 #include <string>
-#include <string_view>
 
-#include "common/checked_number.h"
 #include "replay/replay_driver.h"
 
 namespace {
 
 constexpr const char* kUsage = "usage: toneria-replay SCRIPT [--trace FILE] [--shot-size WxH]\n";
-// Four times the surface on each axis is more than any display shows it at.
-constexpr int kMaxShotWidth = 4 * 1000;
-constexpr int kMaxShotHeight = 4 * 680;
-
-// "WxH" with both whole numbers from 1 to the limits; anything else is refused.
-bool parseShotSize(std::string_view text, int& width, int& height) {
-  const std::size_t x = text.find('x');
-  if (x == std::string_view::npos) return false;
-  using toneria::NumberStatus;
-  return toneria::parseNumber(text.substr(0, x), 1, kMaxShotWidth, width) == NumberStatus::Ok &&
-         toneria::parseNumber(text.substr(x + 1), 1, kMaxShotHeight, height) == NumberStatus::Ok;
-}
 
 int run(const std::string& scriptPath, const toneria::ReplayOptions& options) {
   std::vector<toneria::ScriptCommand> script;
@@ -53,9 +39,9 @@ int main(int argc, char** argv) {
     if (a == "--trace" && i + 1 < argc) {
       options.tracePath = argv[++i];
     } else if (a == "--shot-size" && i + 1 < argc) {
-      if (!parseShotSize(argv[++i], options.shotWidth, options.shotHeight)) {
-        std::fprintf(stderr, "toneria-replay: --shot-size takes WxH, 1x1 to %dx%d\n", kMaxShotWidth,
-                     kMaxShotHeight);
+      if (!toneria::parseShotSize(argv[++i], options.shotWidth, options.shotHeight)) {
+        std::fprintf(stderr, "toneria-replay: --shot-size takes WxH, 1x1 to %dx%d\n", toneria::kMaxShotWidth,
+                     toneria::kMaxShotHeight);
         return 2;
       }
     } else if (a == "--help" || a == "-h") {
