@@ -38,8 +38,8 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ctest --preset asan --test-dir $(ASAN_BUILD) -j$(JOBS)
 
-# The calculation's tests in WebAssembly, then the page in headless Chromium, compared pixel for pixel
-# with the replay tool of the desktop build.
+# The calculation's tests in WebAssembly, then the page in Chromium, Firefox and WebKitGTK, compared
+# pixel for pixel with the replay tool of the desktop build.
 test-web: build web
 	cd $(WEB_BUILD) && ctest --output-on-failure
 	bash tests/web/run.sh $(WEB_BUILD) $(BUILD)/toneria-replay

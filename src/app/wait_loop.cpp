@@ -1,5 +1,6 @@
 #include "app/wait_loop.h"
 
+#include "input/announcement.h"
 #include "input/input_services.h"
 #include "input/main_screen_input.h"
 #include "screen/regions.h"
@@ -23,6 +24,8 @@ constexpr Gate kGates[] = {
 
 void waitForChange(Context& ctx) {
   InputServices& in = ctx.input;
+  // The results are complete once the cycle has come here: now they can be read out.
+  announceScreen(ctx);
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();

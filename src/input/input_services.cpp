@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "input/announcement.h"
 #include "input/interrupt_notice.h"
 
 namespace toneria {
@@ -124,6 +125,11 @@ void InputServices::interruptAndEnd() {
   screen_ = ScreenName::Notice;
   drawInterruptNotice(surface_, texts_);
   present();
+  {
+    Announcement words;
+    describeScreen(ScreenName::Notice, AppState{}, words);
+    announce(words.view(), false);
+  }
   std::array<Event, 64> batch;
   for (;;) {
     window_.waitForEvent();

@@ -67,6 +67,8 @@ class InputServices : public SurfaceHost {
   // A wait pass that found nothing to do: show what was drawn, then sleep until the window has news.
   void idleWait();
   void present();
+  // Tells the window, in words, what the screen now shows (see announcement.h).
+  void announce(std::string_view utf8, bool results) { window_.announce(utf8, results); }
 
   std::uint64_t checkpoints() const { return checkpoints_; }
   ScreenName screen() const { return screen_; }

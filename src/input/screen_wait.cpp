@@ -1,11 +1,13 @@
 #include "input/screen_wait.h"
 
+#include "input/announcement.h"
 #include "input/input_services.h"
 
 namespace toneria {
 
 WaitOutcome waitForKeyOrClick(Context& ctx, const Rect* returnBox) {
   InputServices& in = ctx.input;
+  announceScreen(ctx);
   for (;;) {
     in.checkpoint();
     ctx.state.lastKey = in.pollKey();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "platform/window.h"
 
@@ -24,6 +25,10 @@ class HeadlessWindow : public Window {
     top_ = top;
   }
   void setInputMethodEnabled(bool enabled) override { inputMethodEnabled_ = enabled; }
+  void announce(std::string_view utf8, bool results) override {
+    announced_.assign(utf8);
+    if (results) resultsLine_.assign(utf8);
+  }
 
   void atCheckpoint(std::uint64_t count) override;
   bool takeImageFailure() override;
@@ -37,6 +42,9 @@ class HeadlessWindow : public Window {
   bool maximised() const { return maximised_; }
   bool inputMethodEnabled() const { return inputMethodEnabled_; }
   std::uint64_t presents() const { return presents_; }
+  // The last text announced, and the last one that was a line of results.
+  const std::string& announced() const { return announced_; }
+  const std::string& resultsLine() const { return resultsLine_; }
 
  private:
   std::deque<Event> queue_;
@@ -48,6 +56,8 @@ class HeadlessWindow : public Window {
   bool maximised_ = false;
   bool inputMethodEnabled_ = true;
   std::uint64_t presents_ = 0;
+  std::string announced_;
+  std::string resultsLine_;
 };
 
 }  // namespace toneria

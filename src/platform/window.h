@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace toneria {
 
@@ -86,6 +87,10 @@ class Window {
   virtual void maximise() = 0;
   virtual void moveTo(int left, int top) = 0;
   virtual void setInputMethodEnabled(bool enabled) = 0;
+  // What the screen now shows, as UTF-8 text for those who cannot see it (a screen reader, a copy to
+  // the clipboard); results is true when the text is one line of the calculation's results. The
+  // text lives only for the call. A window with no such reader ignores it.
+  virtual void announce(std::string_view /*utf8*/, bool /*results*/) {}
 
   // The program has ended with this exit code. A window that outlives the program (a page) says so;
   // a desktop window simply goes with the process.

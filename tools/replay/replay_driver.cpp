@@ -122,6 +122,7 @@ class Driver {
     s.hookF1 = in.keyHookEnabled(1);
     s.hookF2 = in.keyHookEnabled(2);
     s.traceLine = traceLine(s.screen, s.state, s.checkpoints);
+    s.announced = window_.announced();
     if (options_.keepPixels) {
       const Surface& surface = program_.surface();
       s.pixels.assign(surface.pixels(), surface.pixels() + surface.width() * surface.height());

@@ -22,6 +22,7 @@ struct IdleSnapshot {
   bool hookF2 = false;
   std::vector<std::uint32_t> pixels;  // the surface at that moment, row by row
   std::string traceLine;
+  std::string announced;  // what the window was last told the screen shows, in words
 };
 
 struct ReplayResult {

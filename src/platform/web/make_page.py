@@ -10,12 +10,13 @@ copyright file, as the font licence of the glyphs asks; the served one also carr
 as its help (guide.txt), which would take the single file past its size."""
 import argparse
 import base64
-import gzip
 import hashlib
 import json
 import pathlib
 import re
 import shutil
+import subprocess
+import tempfile
 
 
 def csp_hash(text):
@@ -24,8 +25,29 @@ def csp_hash(text):
 
 
 def without_comment_lines(text):
-    """The page's own scripts without their whole-line comments, which are for their readers here."""
-    return "".join(line for line in text.splitlines(keepends=True) if not line.lstrip().startswith("//"))
+    """The page's own scripts without their whole-line comments, blank lines and indentation, which are
+    for their readers here (a tenth of the page otherwise). Only whole lines go, so a "//" inside a
+    string is never touched; no script of the page has a string that spans lines."""
+    lines = (line.strip() for line in text.splitlines())
+    return "".join(line + "\n" for line in lines if line and not line.startswith("//"))
+
+
+def without_css_comments(page):
+    """page.html with its style's comments dropped, which are for its readers here."""
+    return re.sub(r"<style>.*?</style>", lambda m: re.sub(r"\n?[ \t]*/\*.*?\*/", "", m.group(0), flags=re.S), page,
+                  count=1, flags=re.S)
+
+
+def gzipped(data):
+    """data gzipped as tightly as the format allows (zopfli: a twentieth smaller than zlib's best,
+    which keeps the single file within its budget). Deterministic, as zlib's with mtime=0."""
+    zopfli = shutil.which("zopfli")
+    if not zopfli:
+        raise SystemExit("make_page.py: zopfli is missing (Debian package zopfli; scripts/install-deps.sh installs it)")
+    with tempfile.TemporaryDirectory() as tmp:
+        raw = pathlib.Path(tmp) / "program.wasm"
+        raw.write_bytes(data)
+        return subprocess.run([zopfli, "--i15", "-c", str(raw)], stdout=subprocess.PIPE, check=True).stdout
 
 
 def inline_script(text):
@@ -47,12 +69,11 @@ def main():
     ap.add_argument("--out-dir", required=True, type=pathlib.Path)
     args = ap.parse_args()
 
-    page = (args.page_dir / "page.html").read_text(encoding="utf-8")
+    page = without_css_comments((args.page_dir / "page.html").read_text(encoding="utf-8"))
     page_js = without_comment_lines((args.page_dir / "page.js").read_text(encoding="utf-8"))
     start_js = without_comment_lines((args.page_dir / "start.js").read_text(encoding="utf-8"))
     program_js = args.program_js.read_text(encoding="utf-8")
-    # mtime=0: the same program gives the same page, byte for byte.
-    wasm = gzip.compress(args.program_wasm.read_bytes(), compresslevel=9, mtime=0)
+    wasm = gzipped(args.program_wasm.read_bytes())
     svg_path = args.icons / "scalable" / "io.github.toneria.Anchor.svg"
     png_path = args.icons / "256x256" / "io.github.toneria.Anchor.png"
     maskable_path = args.icons / "maskable" / "io.github.toneria.Anchor.png"

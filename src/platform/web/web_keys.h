@@ -11,10 +11,21 @@ namespace toneria {
 // One record of the page script's event queue: page.js pushes the same six numbers.
 struct PageEvent {
   // Forget: a press of another button, or the pointer or the focus gone; the next press is single.
-  enum Kind : std::int32_t { Move = 1, Press = 2, Release = 3, KeyDown = 4, Close = 5, Forget = 6 };
+  // Tap: a press by a finger, at a and b; never the second press of a double-click.
+  // Resize: the page's room for the picture is now a x b device pixels.
+  enum Kind : std::int32_t {
+    Move = 1,
+    Press = 2,
+    Release = 3,
+    KeyDown = 4,
+    Close = 5,
+    Forget = 6,
+    Tap = 7,
+    Resize = 8
+  };
   std::int32_t kind = 0;
-  std::int32_t a = 0;  // Move, Press, Release: x in surface pixels; KeyDown: the DOM keyCode
-  std::int32_t b = 0;  // Move, Press, Release: y; KeyDown: the typed character's code point, or 0
+  std::int32_t a = 0;  // Move, Press, Tap, Release: x in surface pixels; KeyDown: the DOM keyCode
+  std::int32_t b = 0;  // Move, Press, Tap, Release: y; KeyDown: the typed character's code point, or 0
   std::int32_t c = 0;  // Press: time in ms; KeyDown: kPage* modifier bits
   std::int32_t d = 0;  // Press: x in CSS pixels, the screen's pixels for the double-click rule
   std::int32_t e = 0;  // Press: y in CSS pixels

@@ -34,6 +34,19 @@ EM_ASYNC_JS(void, pageWait, (), {
   await toneriaPage.nextEvent();
 });
 
+EM_JS(void, pageLayout, (int width, int height, int wholeScale), {
+  toneriaPage.layout(width, height, wholeScale);
+});
+
+// The page keeps a view of the sharp picture's bytes too and puts the box of it into its canvas.
+EM_JS(void, pagePresentSharp, (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h), {
+  toneriaPage.presentSharp(HEAPU8.buffer, rgba, width, height, x, y, w, h);
+});
+
+EM_JS(void, pageAnnounce, (const char* text, int size, int results), {
+  toneriaPage.announce(UTF8ToString(text, size), results !== 0);
+});
+
 EM_JS(void, pageEnded, (int exitCode), {
   toneriaPage.ended(exitCode);
 });
@@ -58,8 +71,11 @@ std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
   }
   if (!pageOpen(options.captionUtf8.c_str(), taken.data(), kSurfaceWidth, kSurfaceHeight)) {
     throw StartupError(
-        "This browser cannot draw the calculator (no 2D canvas). Use a current Chrome, Edge, Firefox or "
-        "Safari.");
+        "このブラウザでは計算画面を描けません（2D キャンバスがありません）。新しい "
+        "Chrome、Edge、Firefox、Safari "
+        "で開いてください。 (This browser cannot draw the calculator: no 2D canvas. Use a current Chrome, "
+        "Edge, "
+        "Firefox or Safari.)");
   }
   std::unique_ptr<WebWindow> w(new WebWindow());
   // Nothing shown yet: no surface pixel (which has no alpha) equals a canvas pixel of alpha 0.
@@ -122,8 +138,42 @@ void WebWindow::presentBoxes(const std::uint32_t* pixels, const FrameChanges& dr
     }
   }
   const FrameChanges changed = changedBoxes(&changedDamage_, kSurfaceWidth, kSurfaceHeight, 1);
-  if (changed.count > 0)
-    pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &changed.boxes[0].x, changed.count);
+  presented_ = true;
+  if (changed.count == 0) return;
+  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &changed.boxes[0].x, changed.count);
+  // The sharp picture follows the same boxes.
+  if (!sharp_) return;
+  for (int i = 0; i < changed.count; ++i) {
+    const FrameBox& b = changed.boxes[static_cast<std::size_t>(i)];
+    presentSharp({b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
+  }
+}
+
+void WebWindow::refit(int availWidth, int availHeight) {
+  // A page asks for no scale of its own: it fills the room it has.
+  const DisplayFit fit = fitDisplay(kSurfaceWidth, kSurfaceHeight, 1e6, availWidth, availHeight);
+  const bool resized = !(fit == fit_);
+  if (resized) {
+    fit_ = fit;
+    sharp_.reset();
+    sharpRgba_.clear();
+    sharpRgba_.shrink_to_fit();
+    if (fit.wholeScale == 0) {
+      sharp_ = std::make_unique<SharpResampler>(kSurfaceWidth, kSurfaceHeight, fit.width, fit.height);
+      sharpRgba_.assign(static_cast<std::size_t>(fit.width) * fit.height, 0xFFFFFFFFu);
+    }
+  }
+  // Placed again even at the same size: the room around the picture may have changed.
+  pageLayout(fit_.width, fit_.height, fit_.wholeScale);
+  // Before the first present there is nothing to draw: the first present draws it all.
+  if (sharp_ && resized && presented_) presentSharp({0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+}
+
+void WebWindow::presentSharp(const Rect& changed) {
+  const Rect out = sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width, changed);
+  if (out.empty()) return;
+  pagePresentSharp(reinterpret_cast<const std::uint8_t*>(sharpRgba_.data()), fit_.width, fit_.height, out.x1,
+                   out.y1, out.width(), out.height());
 }
 
 void WebWindow::present(const std::uint32_t* pixels) {
@@ -142,6 +192,11 @@ bool WebWindow::translate(const PageEvent& r, Event& out) {
     case PageEvent::Press:
       out = {EventType::ButtonDown, r.a, r.b, clicks_.press(r.d, r.e, static_cast<std::uint32_t>(r.c))};
       return true;
+    case PageEvent::Tap:
+      // Two quick taps are two presses; a mouse click after a tap starts a count of its own.
+      clicks_.forget();
+      out = {EventType::ButtonDown, r.a, r.b, 1};
+      return true;
     case PageEvent::Release:
       out = {EventType::ButtonUp, r.a, r.b};
       return true;
@@ -152,6 +207,9 @@ bool WebWindow::translate(const PageEvent& r, Event& out) {
       return true;
     case PageEvent::Forget:
       clicks_.forget();
+      return false;
+    case PageEvent::Resize:
+      refit(r.a, r.b);
       return false;
     default:
       return false;
@@ -171,6 +229,10 @@ std::size_t WebWindow::takeEvents(Event* out, std::size_t max) {
 void WebWindow::waitForEvent() {
   // Returns to the browser's event loop; the page resolves the wait when it queues a record.
   pageWait();
+}
+
+void WebWindow::announce(std::string_view utf8, bool results) {
+  pageAnnounce(utf8.data(), static_cast<int>(utf8.size()), results ? 1 : 0);
 }
 
 void WebWindow::programEnded(int exitCode) {

@@ -1,8 +1,11 @@
 // The calculator's window in a web page. Pixels go to the page's canvas, the page's pointer, touch
 // and key events come back as plain numbers, and a blocking wait hands control to the browser until
-// one arrives (Asyncify), so an idle page costs no CPU. Fitting the canvas to the viewport, mapping
-// pointer positions to surface pixels and the function-key buttons are the page script's business
-// (page/page.js); what a key means is decided here (web_keys.h), through the shared key table.
+// one arrives (Asyncify), so an idle page costs no CPU. The size the picture is shown at follows the
+// screen layer's fill rule (display_fit.h) for the room the page reports; between whole device pixels
+// the picture is drawn here through the sharp filter into a second, display-sized canvas. Placing
+// the canvases, zooming, mapping pointer positions to surface pixels and the on-page buttons are the
+// page script's business (page/page.js); what a key means is decided here (web_keys.h), through the
+// shared key table.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "platform/frame_update.h"
 #include "platform/web/web_keys.h"
 #include "platform/window.h"
+#include "screen/display_fit.h"
+#include "screen/rect.h"
 
 namespace toneria {
 
@@ -37,6 +42,9 @@ class WebWindow : public Window {
   void moveTo(int, int) override {}
   // The canvas is no text field, so no input method composes on it: keys always arrive plain.
   void setInputMethodEnabled(bool) override {}
+  // The page puts the words in a live region for screen readers; a line of results is what its copy
+  // button copies.
+  void announce(std::string_view utf8, bool results) override;
 
   // The page outlives the program: it says that the program has ended, with its exit code.
   void programEnded(int exitCode) override;
@@ -48,6 +56,10 @@ class WebWindow : public Window {
   // Writes the drawn boxes of the surface into the canvas's bytes and has the page put the parts
   // that differ from what it shows.
   void presentBoxes(const std::uint32_t* pixels, const FrameChanges& boxes);
+  // The page's room changed: the fill rule picks the picture's size, and the page places it.
+  void refit(int availWidth, int availHeight);
+  // The part of the sharp picture that a changed box of the surface influences, to the page.
+  void presentSharp(const Rect& changed);
 
   // The surface as the canvas takes it, R, G, B, A per pixel; the page's ImageData is a view of this
   // memory, so a present copies no pixel in JavaScript.
@@ -56,6 +68,10 @@ class WebWindow : public Window {
   std::array<std::int16_t, kSurfaceHeight> changedFirst_{};
   std::array<std::int16_t, kSurfaceHeight> changedLast_{};
   FrameDamage changedDamage_;
+  bool presented_ = false;
+  DisplayFit fit_{};
+  std::unique_ptr<SharpResampler> sharp_;  // only while the fit is fractional
+  std::vector<std::uint32_t> sharpRgba_;   // what sharp_ made of rgba_, fit_.width x fit_.height
   std::array<PageEvent, 64> records_{};
   ClickCounter clicks_;  // the desktops' default rule: a page can read no system setting
 };

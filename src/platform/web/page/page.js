@@ -1,31 +1,37 @@
 // The page side of the calculator's web window (web_window.cpp calls into toneriaPage): the canvas
-// fitted to the viewport at a whole number of device pixels per surface pixel, pointer and touch
-// positions mapped back to surface pixels, keys and the function-key buttons queued as records of
-// six numbers, and the wait that the program sleeps in until a record arrives.
+// fitted to the viewport, zoomed and panned by two fingers, pointer and touch positions mapped back
+// to surface pixels, keys and the on-page buttons queued as records of six numbers, the wait that the
+// program sleeps in until a record arrives, the screen in words for screen readers, and the messages.
 'use strict';
 
 const toneriaPage = (() => {
-  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5, FORGET = 6;
+  const MOVE = 1, PRESS = 2, RELEASE = 3, KEY_DOWN = 4, CLOSE = 5, FORGET = 6, TAP = 7, RESIZE = 8;
   const SHIFT = 1, CTRL = 2, NUM_LOCK = 4;
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('surface');
+  const display = document.getElementById('display');
   const message = document.getElementById('message');
+  const status = document.getElementById('status');
+  const fittedButton = document.getElementById('fitted');
   let context = null;
   let frame = null;
+  let displayContext = null;
+  let sharpFrame = null;  // the sharp picture, display-sized
   let width = 0, height = 0;
   let takenKeys = new Uint8Array(256);
   const queue = [];
   let wake = null;
   let pointerId = null;
   let running = false;
+  let resultsLine = '';
 
   function push(kind, a, b, c, d, e) {
     if (!running) return;
     const last = queue.length - 6;
-    if (kind === MOVE && last >= 0 && queue[last] === MOVE) {
-      // Only the latest position of a run of moves matters; a busy program would otherwise find a
-      // long queue of them.
+    if ((kind === MOVE || kind === RESIZE) && last >= 0 && queue[last] === kind) {
+      // Only the latest position of a run of moves matters, and the latest room of a run of resizes;
+      // a busy program would otherwise find a long queue of them.
       queue[last + 1] = a | 0;
       queue[last + 2] = b | 0;
       return;
@@ -38,52 +44,68 @@ const toneriaPage = (() => {
     }
   }
 
-  // Every line the page shows, Japanese first and then English, by key.
+  // Every line the page shows, Japanese first and then English, by key. What went wrong in the
+  // toolchain's or the browser's words goes to the console, never to the page.
   const messages = {
     tooOld: 'このブラウザでは動きません。新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
-            '(This browser lacks WebAssembly with SIMD or DecompressionStream: use a current Chrome, Edge, Firefox or Safari.)',
-    failed: 'ﾄﾈﾘｱｱﾝｶｰ を起動できません。再読み込みしてください。 (The calculator could not start: {detail}. Please reload the page.)',
-    aborted: 'ﾄﾈﾘｱｱﾝｶｰ が異常終了しました。再読み込みしてください。 (The calculator stopped on an error: {detail}. Please reload the page.)',
-    ended: 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。再読み込みすると最初から始まります。 (The calculator has ended. Reload the page to start again.)',
-    endedWithError: 'ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（{detail}）。再読み込みしてください。 ' +
-                    '(The calculator ended with error {detail}. Please reload the page.)',
+            '(This browser lacks WebAssembly with SIMD, DecompressionStream or pointer events: use a current Chrome, ' +
+            'Edge, Firefox or Safari.)',
+    failed: 'ﾄﾈﾘｱｱﾝｶｰ を起動できませんでした。もう一度始めても同じなら、新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
+            '(The calculator could not start. If starting it again does not help, use a current Chrome, Edge, Firefox or Safari.)',
+    aborted: 'ﾄﾈﾘｱｱﾝｶｰ は内部のエラーで止まりました。もう一度始めてください。 (The calculator stopped after an internal error: start it again.)',
+    ended: 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。 (The calculator has ended.)',
+    endedWithError: 'ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（{code}）。 (The calculator ended with error {code}.)',
   };
 
-  // Shows the line of that key; every key but the ended ones means the program is not running.
-  function showMessage(key, detail = '') {
+  // The picture dimmed and a message in its middle, with a button that starts the page again.
+  function stop(text) {
+    running = false;
+    queue.length = 0;
     message.classList.remove('unstarted');
-    message.textContent = (messages[key] || messages.failed).replaceAll('{detail}', String(detail));
+    stage.classList.add('ended');
+    canvas.setAttribute('aria-label', text);
+    document.getElementById('message-text').textContent = text;
+    const again = document.getElementById('restart');
+    again.hidden = false;
+    again.onclick = () => location.reload();
     message.hidden = false;
+    again.focus();
   }
 
-  // The largest whole number of device pixels per surface pixel that fits the stage keeps every
-  // pixel crisp; only a stage smaller than the surface in device pixels scales it down, smoothly,
-  // so that thin lines stay visible.
+  // The room for the picture, in whole device pixels. An emulated or zoomed screen may lay the stage
+  // out a fraction larger than the viewport shows.
+  function room() {
+    const ratio = window.devicePixelRatio || 1;
+    const r = stage.getBoundingClientRect();
+    return [Math.floor(Math.min(r.width, innerWidth - r.left) * ratio + 1e-6),
+            Math.floor(Math.min(r.height, innerHeight - r.top) * ratio + 1e-6)];
+  }
+
+  // The room goes to the program, which picks the picture's size by the fill rule it shares with the
+  // desktop and answers with layout().
   function fit() {
     if (!width) return;
+    const [availW, availH] = room();
+    if (running) return push(RESIZE, availW, availH);
+    // An ended program draws no more: its last picture is only scaled into the new room.
+    const s = Math.min(availW / width, availH / height);
+    sharp = false;
+    smooth = true;
+    place(Math.floor(width * s), Math.floor(height * s), 0);
+  }
+
+  // Both canvases cover the picture's place, centred across at the top; sizes and the left edge are
+  // whole device pixels, so that the picture's pixels fall on the screen's.
+  function place(w, h, scale) {
     const ratio = window.devicePixelRatio || 1;
-    const availW = stage.clientWidth, availH = stage.clientHeight;
-    const scale = Math.floor(Math.min((availW * ratio) / width, (availH * ratio) / height));
-    // Sizes and the left edge are whole device pixels, so that the scaled pixels fall on the screen's.
-    const css = (devicePx) => devicePx / ratio;
-    let w, h;
-    if (scale >= 1) {
-      w = width * scale;
-      h = height * scale;
-      canvas.style.imageRendering = 'pixelated';
-    } else {
-      // The other side follows the one that limits, so the picture keeps its proportions.
-      const s = Math.min(availW / width, availH / height) * ratio;
-      w = Math.min(Math.floor(width * s + 1e-6), Math.floor(availW * ratio));
-      h = Math.min(Math.round((w * height) / width), Math.floor(availH * ratio));
-      canvas.style.imageRendering = 'auto';
+    const left = Math.max(0, Math.floor((room()[0] - w) / 2));
+    for (const c of [canvas, display]) {
+      c.style.width = w / ratio + 'px';
+      c.style.height = h / ratio + 'px';
+      c.style.left = left / ratio + 'px';
     }
-    // Centred across, at the top.
-    const left = Math.max(0, Math.floor((availW * ratio - w) / 2));
-    canvas.style.width = css(w) + 'px';
-    canvas.style.height = css(h) + 'px';
-    canvas.style.left = css(left) + 'px';
-    canvas.dataset.scale = String(Math.max(scale, 0));
+    canvas.dataset.scale = String(scale);
+    applyZoom();
   }
 
   let ratioQuery = null;
@@ -98,6 +120,108 @@ const toneriaPage = (() => {
     fit();
   }
 
+  // Two fingers zoom the picture about their centre, one finger pans it while it is zoomed; the
+  // transform is the same for both canvases, so positions keep mapping through the canvas's rectangle.
+  const kMaxZoom = 4, kSlop = 10, kTwoFingerTapMs = 300, kDoubleTapMs = 500;
+  let zoom = 1, panX = 0, panY = 0;
+  let sharp = false;   // the program draws the fitted picture into the display canvas
+  let smooth = false;  // the surface canvas is scaled by a fraction, so not pixelated
+  const touches = new Map();  // pointerId -> {x, y} in client pixels
+  let gesture = null;
+  let lastTwoFingerTap = -1e9;
+
+  function applyZoom() {
+    // The zoomed picture always covers the place of the fitted one.
+    const clamp = (v, size) => Math.min(0, Math.max(v, size - size * zoom));
+    panX = clamp(panX, canvas.offsetWidth);
+    panY = clamp(panY, canvas.offsetHeight);
+    const transform = zoom === 1 ? '' : `translate(${panX}px, ${panY}px) scale(${zoom})`;
+    canvas.style.transform = display.style.transform = transform;
+    // Zoomed in, each surface pixel is a block again.
+    canvas.style.imageRendering = smooth && zoom === 1 ? 'auto' : 'pixelated';
+    stage.classList.toggle('sharp', sharp && zoom === 1);
+    fittedButton.disabled = zoom === 1;
+  }
+  function resetZoom() {
+    zoom = 1;
+    applyZoom();
+  }
+
+  function stagePoint(t) {
+    const r = stage.getBoundingClientRect();
+    return [t.x - r.left, t.y - r.top];
+  }
+  function pinchStart() {
+    const [a, b] = [...touches.values()];
+    const [cx, cy] = stagePoint({x: (a.x + b.x) / 2, y: (a.y + b.y) / 2});
+    gesture = {kind: 'pinch', start: performance.now(), distance: Math.hypot(a.x - b.x, a.y - b.y) || 1, zoom,
+               cx, cy, moved: 0,
+               // The unzoomed picture point under the fingers' centre stays under it.
+               ux: (cx - canvas.offsetLeft - panX) / zoom, uy: (cy - canvas.offsetTop - panY) / zoom};
+  }
+  function pinchMove() {
+    const [a, b] = [...touches.values()];
+    const [cx, cy] = stagePoint({x: (a.x + b.x) / 2, y: (a.y + b.y) / 2});
+    const distance = Math.hypot(a.x - b.x, a.y - b.y);
+    gesture.moved = Math.max(gesture.moved, Math.abs(distance - gesture.distance), Math.hypot(cx - gesture.cx, cy - gesture.cy));
+    zoom = Math.min(kMaxZoom, Math.max(1, (gesture.zoom * distance) / gesture.distance));
+    panX = cx - canvas.offsetLeft - zoom * gesture.ux;
+    panY = cy - canvas.offsetTop - zoom * gesture.uy;
+    applyZoom();
+  }
+  function panStart(id) {
+    const t = touches.get(id);
+    gesture = {kind: 'pan', id, x: t.x, y: t.y, panX, panY};
+  }
+
+  // A finger is no mouse: it presses when it lifts, where it came down, if it stayed put and no
+  // second finger joined; its presses are never a double-click.
+  function onTouchDown(e) {
+    e.preventDefault();
+    stage.setPointerCapture(e.pointerId);
+    touches.set(e.pointerId, {x: e.clientX, y: e.clientY});
+    if (touches.size === 1) gesture = {kind: 'tap', id: e.pointerId, x: e.clientX, y: e.clientY, panX, panY};
+    else if (touches.size === 2) pinchStart();
+  }
+  function onTouchMove(e) {
+    const t = touches.get(e.pointerId);
+    if (!t || !gesture) return;
+    t.x = e.clientX;
+    t.y = e.clientY;
+    if (gesture.kind === 'pinch') {
+      if (touches.size === 2) pinchMove();
+      return;
+    }
+    if (gesture.id !== e.pointerId) return;
+    if (gesture.kind === 'tap' && Math.hypot(t.x - gesture.x, t.y - gesture.y) > kSlop) gesture.kind = zoom > 1 ? 'pan' : 'none';
+    if (gesture.kind === 'pan') {
+      panX = gesture.panX + t.x - gesture.x;
+      panY = gesture.panY + t.y - gesture.y;
+      applyZoom();
+    }
+  }
+  function onTouchUp(e) {
+    if (!touches.delete(e.pointerId) || !gesture) return;
+    if (gesture.kind === 'tap' && e.type === 'pointerup') {
+      const [x, y] = surfaceAt({clientX: gesture.x, clientY: gesture.y});
+      push(MOVE, x, y);
+      push(TAP, x, y);
+      push(RELEASE, x, y);
+    } else if (gesture.kind === 'pinch') {
+      const now = performance.now();
+      if (now - gesture.start < kTwoFingerTapMs && gesture.moved < kSlop) {
+        // A second two-finger tap soon after the first returns to the fitted size.
+        const second = now - lastTwoFingerTap < kDoubleTapMs;
+        if (second) resetZoom();
+        lastTwoFingerTap = second ? -1e9 : now;
+      }
+    }
+    // The fingers still down go on: two pinch afresh, one pans.
+    if (touches.size === 2) pinchStart();
+    else if (touches.size === 1) panStart(touches.keys().next().value);
+    else if (touches.size === 0) gesture = null;
+  }
+
   // Surface pixel under a page position; outside the canvas it runs on past the edges, as the
   // desktop window's client area does beside the surface.
   function surfaceAt(e) {
@@ -106,6 +230,7 @@ const toneriaPage = (() => {
   }
 
   function onPointerDown(e) {
+    if (e.pointerType === 'touch') return onTouchDown(e);
     if (!e.isPrimary) return;
     if (e.button !== 0) {
       push(FORGET);
@@ -121,19 +246,38 @@ const toneriaPage = (() => {
     push(PRESS, x, y, Math.round(e.timeStamp), Math.round(e.clientX), Math.round(e.clientY));
   }
   function onPointerMove(e) {
+    if (e.pointerType === 'touch') return onTouchMove(e);
     if (!e.isPrimary) return;
     const [x, y] = surfaceAt(e);
     push(MOVE, x, y);
   }
   function onPointerUp(e) {
+    if (e.pointerType === 'touch') return onTouchUp(e);
     if (e.pointerId !== pointerId) return;
     pointerId = null;
     const [x, y] = surfaceAt(e);
     push(RELEASE, x, y);
   }
 
+  // WebKit ends a pointer capture with a pointerleave from the stage while the mouse is still over it;
+  // taken for a leave, it would keep every double-click from pairing.
+  let captureJustEnded = false;
+  function onLostCapture() {
+    captureJustEnded = true;
+    setTimeout(() => (captureJustEnded = false), 0);
+  }
+  function onPointerLeave(e) {
+    if (e.pointerType !== 'mouse' || pointerId !== null) return;
+    if (captureJustEnded) {
+      const r = stage.getBoundingClientRect();
+      if (e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom) return;
+    }
+    push(FORGET);
+  }
+
   function onKeyDown(e) {
-    if (e.isComposing || e.metaKey) return;
+    // An ended program takes no keys: Enter presses the button that starts it again.
+    if (!running || e.isComposing || e.metaKey) return;
     // AltGr, which some keyboards report as Ctrl+Alt, only types a character.
     const altGraph = e.getModifierState('AltGraph');
     if (e.altKey && !altGraph) return;
@@ -148,6 +292,25 @@ const toneriaPage = (() => {
     e.preventDefault();
     const mods = (e.shiftKey ? SHIFT : 0) | (ctrl ? CTRL : 0) | (e.getModifierState('NumLock') ? NUM_LOCK : 0);
     push(KEY_DOWN, code, typed, mods, 0);
+  }
+
+  async function onCopy(e) {
+    e.currentTarget.blur();
+    if (!resultsLine) return;
+    try {
+      await navigator.clipboard.writeText(resultsLine);
+    } catch {
+      // Without the clipboard interface (a page opened from a file in some browsers) the selection
+      // is copied the old way.
+      const area = document.createElement('textarea');
+      area.value = resultsLine;
+      area.className = 'unseen';
+      document.body.append(area);
+      area.select();
+      document.execCommand('copy');
+      area.remove();
+    }
+    status.textContent = '結果をコピーしました。' + resultsLine;
   }
 
   function onButton(e) {
@@ -186,20 +349,60 @@ const toneriaPage = (() => {
       stage.addEventListener('pointerup', onPointerUp);
       stage.addEventListener('pointercancel', onPointerUp);
       stage.addEventListener('contextmenu', (e) => e.preventDefault());
-      stage.addEventListener('pointerleave', (e) => {
-        if (e.pointerType === 'mouse' && pointerId === null) push(FORGET);
-      });
+      stage.addEventListener('lostpointercapture', onLostCapture);
+      stage.addEventListener('pointerleave', onPointerLeave);
       window.addEventListener('blur', () => push(FORGET));
+      // Safari's own pinch of the whole page comes as gesture events as well.
+      document.addEventListener('gesturestart', (e) => e.preventDefault());
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('pagehide', onPageHide);
       // The stage changes size with the window, and when the buttons come or go or move aside.
       if (typeof ResizeObserver === 'function') new ResizeObserver(fit).observe(stage);
       else window.addEventListener('resize', fit);
       canvas.addEventListener('contextrestored', onContextRestored);
-      for (const b of document.querySelectorAll('#keys button')) b.addEventListener('click', onButton);
+      display.addEventListener('contextrestored', () => {
+        if (sharpFrame && sharpFrame.data.length) displayContext.putImageData(sharpFrame, 0, 0);
+      });
+      for (const b of document.querySelectorAll('#keys button[data-keycode]')) b.addEventListener('click', onButton);
+      document.getElementById('copy').addEventListener('click', onCopy);
+      fittedButton.addEventListener('click', (e) => {
+        e.currentTarget.blur();
+        resetZoom();
+      });
       watchRatio();
       fit();
       return 1;
+    },
+    // The picture's size in device pixels, as the fill rule chose it: wholeScale device pixels per
+    // surface pixel, or (0) a size between, which the program draws sharp with presentSharp.
+    layout(w, h, wholeScale) {
+      smooth = wholeScale === 0;
+      if (wholeScale === 0 && (display.width !== w || display.height !== h)) {
+        display.width = w;
+        display.height = h;
+        displayContext = display.getContext('2d', {alpha: false});
+        sharpFrame = null;
+        sharp = false;
+      } else if (wholeScale > 0) {
+        display.width = display.height = 1;
+        sharpFrame = null;
+        sharp = false;
+      }
+      place(w, h, wholeScale);
+    },
+    // The sharp picture stays in the program's memory: the frame is a view of it, made again when
+    // the memory has grown (which replaces its buffer) or the picture moved.
+    presentSharp(buffer, at, w, h, x, y, boxW, boxH) {
+      if (!displayContext || display.width !== w || display.height !== h) return;
+      if (!sharpFrame || sharpFrame.data.buffer !== buffer || sharpFrame.data.byteOffset !== at || sharpFrame.width !== w ||
+          sharpFrame.height !== h) {
+        sharpFrame = new ImageData(new Uint8ClampedArray(buffer, at, w * h * 4), w, h);
+      }
+      displayContext.putImageData(sharpFrame, 0, 0, x, y, boxW, boxH);
+      if (!sharp) {
+        sharp = true;
+        applyZoom();
+      }
     },
     presents: 0,
     // The surface's bytes stay in the program's memory: frame is a view of them, made again only
@@ -228,21 +431,26 @@ const toneriaPage = (() => {
         wake = resolve;
       });
     },
+    // The screen in words, from the program's state; a line of results is what the copy button copies.
+    announce(text, results) {
+      status.textContent = text;
+      if (results) resultsLine = text;
+    },
     ended(code) {
-      running = false;
-      queue.length = 0;
       this.exitCode = code;
-      if (code === 0) showMessage('ended');
-      else showMessage('endedWithError', code);
+      stop(code === 0 ? messages.ended : messages.endedWithError.replaceAll('{code}', String(code)));
     },
-    // The program could not start or stopped on an error: detail says why, in the browser's words.
+    // The program could not start or stopped on an error; what the browser said of it, if anything,
+    // is for the console.
     showMessage(key, detail) {
-      running = false;
+      if (detail !== undefined) console.error(`toneria-anchor (${key}):`, detail);
       if (this.exitCode === null) this.exitCode = -1;
-      showMessage(key, detail);
+      stop(messages[key] || messages.failed);
     },
+    // The program's own words on why it cannot start (Japanese first, as every message).
     failed(text) {
-      this.showMessage('failed', text);
+      if (this.exitCode === null) this.exitCode = -1;
+      stop(text);
     },
   };
 })();

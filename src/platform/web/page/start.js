@@ -8,7 +8,8 @@
   // The smallest module with a 128-bit lane instruction, which the program's present uses.
   const simd = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0,
                                253, 15, 253, 98, 11]);
-  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function' || !WebAssembly.validate(simd)) {
+  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function' || !WebAssembly.validate(simd) ||
+      typeof PointerEvent !== 'function') {
     toneriaPage.showMessage('tooOld');
     return;
   }
@@ -49,13 +50,14 @@
       },
       print: (t) => console.log(t),
       printErr: (t) => console.error(t),
-      onAbort: (what) => toneriaPage.showMessage('aborted', String(what)),
+      // Before the first screen an abort is a start that failed.
+      onAbort: (what) => toneriaPage.showMessage(toneriaPage.presents > 0 ? 'aborted' : 'failed', String(what)),
     });
     // The program has shown its first screen and waits: only now the worker fetches its copies,
     // which would otherwise compete with the start for the network.
     registerWorker();
   } catch (e) {
-    toneriaPage.showMessage('failed', String(e));
+    if (toneriaPage.exitCode === null) toneriaPage.showMessage('failed', String(e));
     registerWorker();
   }
 })();
