@@ -20,7 +20,7 @@ BEGIN {
   allowed["src/app"]       = "app input state screen calc platform resources"
 
   # native headers                             the only folders that may include them
-  nativeHeader[1] = "^(SDL[A-Za-z0-9_]*\\.h|X11/)";           nativePlaces[1] = "src/platform/sdl tests/platform/sdl bench/window"
+  nativeHeader[1] = "^(SDL[A-Za-z0-9_]*\\.h|X11/|xcb/)";      nativePlaces[1] = "src/platform/x11 tests/platform/x11 bench/window"
   nativeHeader[2] = "^(windows\\.h|imm\\.h|shellscalingapi\\.h)"; nativePlaces[2] = "src/platform/win32 tests/platform/win32"
   nativeHeader[3] = "^emscripten[/.]";                          nativePlaces[3] = "src/platform/web"
   # The program draws from its stored glyphs; fonts and iconv serve only the generators.

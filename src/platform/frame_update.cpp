@@ -45,6 +45,19 @@ void writeRow(const std::uint32_t* src, std::uint32_t* dst, int first, int last,
   }
 }
 
+// Writes surface row y's columns first to last into the buffer, each pixel as a scale x scale block.
+void writeBlockRow(const std::uint32_t* surface, const FrameBuffer& buffer, int scale, int y, int first,
+                   int last) {
+  const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
+  std::uint32_t* dst = buffer.pixels + static_cast<std::ptrdiff_t>(y) * scale * buffer.pitch;
+  writeRow(src, dst, first, last, scale, buffer.width);
+  // The block's other rows are copies of its first.
+  const int rows = std::min(scale, buffer.height - y * scale);
+  const int from = first * scale, to = std::min((last + 1) * scale, buffer.width);
+  for (int r = 1; r < rows; ++r)
+    std::copy(dst + from, dst + to, dst + static_cast<std::ptrdiff_t>(r) * buffer.pitch + from);
+}
+
 }  // namespace
 
 FrameChanges changedBoxes(const FrameDamage* changed, int bufferWidth, int bufferHeight, int scale) {
@@ -118,16 +131,35 @@ FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer
       last = std::min<int>(last, changed->last[y]);
     }
     if (first > last) continue;
-    const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
-    std::uint32_t* dst = buffer.pixels + static_cast<std::ptrdiff_t>(y) * scale * buffer.pitch;
-    writeRow(src, dst, first, last, scale, buffer.width);
-    // The block's other rows are copies of its first.
-    const int rows = std::min(scale, buffer.height - y * scale);
-    const int from = first * scale, to = std::min((last + 1) * scale, buffer.width);
-    for (int r = 1; r < rows; ++r)
-      std::copy(dst + from, dst + to, dst + static_cast<std::ptrdiff_t>(r) * buffer.pitch + from);
+    writeBlockRow(surface, buffer, scale, y, first, last);
   }
   return changedBoxes(changed, buffer.width, buffer.height, scale);
+}
+
+FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
+                       const FrameDamage& changed, FrameRows& differing) {
+  if (scale < 1 || scale > 4 || !buffer.pixels || buffer.width <= 0 || buffer.height <= 0) return {};
+  const int width = std::min(kSurfaceWidth, (buffer.width + scale - 1) / scale);
+  const int height = std::min(kSurfaceHeight, (buffer.height + scale - 1) / scale);
+  differing.first.fill(1);
+  differing.last.fill(0);
+  for (int y = 0; y < height; ++y) {
+    int first = std::max<int>(0, changed.first[y]);
+    int last = std::min<int>(width - 1, changed.last[y]);
+    if (first > last) continue;
+    // A block's top-left pixel stands for the block: every write sets the whole block.
+    const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
+    const std::uint32_t* shown = buffer.pixels + static_cast<std::ptrdiff_t>(y) * scale * buffer.pitch;
+    auto same = [&](int x) { return (src[x] | kOpaque) == shown[x * scale]; };
+    while (first <= last && same(first)) ++first;
+    while (last >= first && same(last)) --last;
+    if (first > last) continue;
+    writeBlockRow(surface, buffer, scale, y, first, last);
+    differing.first[static_cast<std::size_t>(y)] = static_cast<std::int16_t>(first);
+    differing.last[static_cast<std::size_t>(y)] = static_cast<std::int16_t>(last);
+  }
+  const FrameDamage found{differing.first.data(), differing.last.data()};
+  return changedBoxes(&found, buffer.width, buffer.height, scale);
 }
 
 }  // namespace toneria

@@ -32,6 +32,19 @@ struct FrameChanges {
 // the changed part of each row.
 FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
                          const FrameDamage* changed);
+// Per surface row, the first and last column of something; first > last for none. What syncFrame
+// found different, kept by the caller so that a present allocates nothing.
+struct FrameRows {
+  std::array<std::int16_t, kSurfaceHeight> first{};
+  std::array<std::int16_t, kSurfaceHeight> last{};
+};
+
+// The same for a buffer that holds an earlier frame written by updateFrame or syncFrame at the same
+// scale, which is what the display shows: within the changed part, only the pixels that differ from
+// the buffer are written, and the boxes are those of the differing pixels. A surface redraws whole
+// boxes of which a few pixels change; only those few go to the display.
+FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
+                       const FrameDamage& changed, FrameRows& differing);
 // The boxes alone, for a backend that shows the surface's own memory and writes nothing.
 FrameChanges changedBoxes(const FrameDamage* changed, int bufferWidth, int bufferHeight, int scale);
 

@@ -10,8 +10,8 @@ cp -r "$repo/src" "$repo/resources" "$repo/tools" "$repo/tests" "$repo/bench" "$
 # breach                                     planted in
 printf '#include "app/program.h"\n'          >>"$tree/src/screen/surface.h"        # up the layers
 printf '#include "state/app_state.h"\n'      >>"$tree/src/platform/window.h"       # platform knows no state
-printf '#include <SDL.h>\n'                  >>"$tree/src/app/program.cpp"         # SDL outside its backend
-printf '#include "platform/sdl/sdl_window.h"\n' >>"$tree/src/input/context.h"      # a backend seen from above
+printf '#include <X11/Xlib.h>\n'            >>"$tree/src/app/program.cpp"         # Xlib outside its backend
+printf '#include "platform/x11/x11_window.h"\n' >>"$tree/src/input/context.h"      # a backend seen from above
 printf '#include "screen/surface.h"\n'       >>"$tree/src/calc/strength.h"         # calc knows nothing else
 printf '#include <ft2build.h>\n'             >>"$tree/src/screen/surface.cpp"      # a font library in the program
 printf '#include <iconv.h>\n'                >>"$tree/src/screen/cp932.cpp"        # iconv in the program

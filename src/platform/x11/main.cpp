@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/program.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/x11/x11_window.h"
 #include "screen/glyph_atlas.h"
 
 int main() {
@@ -16,9 +16,9 @@ int main() {
     std::fprintf(stderr, "toneria-anchor: %s\n", e.what());
     return 1;
   }
-  std::unique_ptr<toneria::SdlWindow> window;
+  std::unique_ptr<toneria::X11Window> window;
   try {
-    window = toneria::SdlWindow::open({toneria::kCaptionUtf8});
+    window = toneria::X11Window::open({toneria::kCaptionUtf8});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
