@@ -164,5 +164,72 @@ TEST(FrameUpdate, ABufferSmallerThanTheSurfaceGetsWhatFits) {
   EXPECT_EQ(b.at(639, 400), 0xFF123456u);
 }
 
+// A screen redraws a whole box (a strength value's panel) of which only the digits change: only the
+// pixels that differ from what the window shows are written and boxed, at every scale.
+TEST(FrameSync, ARedrawnBoxSendsOnlyThePixelsThatDiffer) {
+  for (int scale : {1, 2, 3}) {
+    Buffer b(kSurfaceWidth * scale + 13, kSurfaceHeight * scale + 7);
+    Surface s = plain(0xFFFFFF);
+    paint(s, 700, 120, 999, 200, 0xE0E0E0);
+    updateFrame(s.data(), b.view(), scale, nullptr);
+    FrameRows differing;
+
+    Damage d;
+    Painter draw{s, d};
+    draw(700, 120, 999, 200, 0xE0E0E0);  // the panel again, the same
+    draw(800, 150, 809, 169, 0x000000);  // one new digit
+    const FrameDamage view = d.view();
+    const Buffer before = b;
+    FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing);
+    ASSERT_EQ(c.count, 1) << "scale " << scale;
+    EXPECT_EQ(c.boxes[0].x, 800 * scale);
+    EXPECT_EQ(c.boxes[0].y, 150 * scale);
+    EXPECT_EQ(c.boxes[0].w, 10 * scale);
+    EXPECT_EQ(c.boxes[0].h, 20 * scale);
+    expectShows(b, s, scale);
+    EXPECT_EQ(b.at(kSurfaceWidth * scale, 0), before.at(kSurfaceWidth * scale, 0)) << "margins untouched";
+
+    // Drawn again with nothing different: nothing to send.
+    Damage again;
+    Painter redraw{s, again};
+    redraw(700, 120, 999, 200, 0xE0E0E0);
+    redraw(800, 150, 809, 169, 0x000000);
+    const FrameDamage view2 = again.view();
+    EXPECT_EQ(syncFrame(s.data(), b.view(), scale, view2, differing).count, 0);
+  }
+}
+
+TEST(FrameSync, RandomDrawingAlwaysEndsEqualWithEveryDifferenceInABox) {
+  std::mt19937 rng(21);
+  for (int scale : {1, 3}) {
+    Buffer b(kSurfaceWidth * scale, kSurfaceHeight * scale);
+    Surface s = plain(0xFFFFFF);
+    updateFrame(s.data(), b.view(), scale, nullptr);
+    FrameRows differing;
+    for (int round = 0; round < 30; ++round) {
+      const Buffer before = b;
+      Damage d;
+      Painter draw{s, d};
+      const int rects = 1 + static_cast<int>(rng() % 12);
+      for (int r = 0; r < rects; ++r) {
+        const int x0 = static_cast<int>(rng() % kSurfaceWidth), y0 = static_cast<int>(rng() % kSurfaceHeight);
+        const int x1 = std::min(kSurfaceWidth - 1, x0 + static_cast<int>(rng() % 60));
+        const int y1 = std::min(kSurfaceHeight - 1, y0 + static_cast<int>(rng() % 60));
+        // Few colours, so that many redrawn pixels stay as they were.
+        draw(x0, y0, x1, y1, (rng() % 3) * 0x404040u);
+      }
+      const FrameDamage view = d.view();
+      FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing);
+      ASSERT_LE(c.count, FrameChanges::kMaxBoxes);
+      expectShows(b, s, scale);
+      int uncovered = 0;
+      for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+          if (b.at(x, y) != before.at(x, y) && !covered(c, x, y)) ++uncovered;
+      ASSERT_EQ(uncovered, 0) << "round " << round << " scale " << scale;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace toneria
