@@ -43,10 +43,12 @@ void BM_PresentChangedPixels(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   std::vector<std::uint32_t> image(static_cast<std::size_t>(kSurfaceWidth) * scale * kSurfaceHeight * scale);
   const FrameBuffer fb{image.data(), kSurfaceWidth * scale, kSurfaceWidth * scale, kSurfaceHeight * scale};
-  FrameRows differing;
+  FrameTiles differing;
   Surface surface;
   surface.fillBox(kGraph, 14);
   updateFrame(surface.pixels(), fb, scale, nullptr);
+  std::vector<std::uint32_t> shown(surface.pixels(),
+                                   surface.pixels() + std::size_t{kSurfaceWidth} * kSurfaceHeight);
   surface.takeDirty();
   int colour = 0;
   for (auto _ : state) {
@@ -59,7 +61,8 @@ void BM_PresentChangedPixels(benchmark::State& state) {
     colour ^= 15;
     state.ResumeTiming();
     benchmark::DoNotOptimize(syncFrame(surface.pixels(), fb, scale,
-                                       FrameDamage{surface.dirtyFirst(), surface.dirtyLast()}, differing));
+                                       FrameDamage{surface.dirtyFirst(), surface.dirtyLast()}, differing,
+                                       scale > 1 ? shown.data() : nullptr));
     surface.takeDirty();
   }
 }

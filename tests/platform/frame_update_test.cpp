@@ -172,7 +172,9 @@ TEST(FrameSync, ARedrawnBoxSendsOnlyThePixelsThatDiffer) {
     Surface s = plain(0xFFFFFF);
     paint(s, 700, 120, 999, 200, 0xE0E0E0);
     updateFrame(s.data(), b.view(), scale, nullptr);
-    FrameRows differing;
+    Surface seen = s;  // what the window shows, at surface size, for the larger scales
+    std::uint32_t* shown = scale > 1 ? seen.data() : nullptr;
+    FrameTiles differing;
 
     Damage d;
     Painter draw{s, d};
@@ -180,12 +182,13 @@ TEST(FrameSync, ARedrawnBoxSendsOnlyThePixelsThatDiffer) {
     draw(800, 150, 809, 169, 0x000000);  // one new digit
     const FrameDamage view = d.view();
     const Buffer before = b;
-    FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing);
+    FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing, shown);
+    // The digit's 8-pixel tiles, and nothing of the panel around it.
     ASSERT_EQ(c.count, 1) << "scale " << scale;
     EXPECT_EQ(c.boxes[0].x, 800 * scale);
-    EXPECT_EQ(c.boxes[0].y, 150 * scale);
-    EXPECT_EQ(c.boxes[0].w, 10 * scale);
-    EXPECT_EQ(c.boxes[0].h, 20 * scale);
+    EXPECT_EQ(c.boxes[0].y, 144 * scale);
+    EXPECT_EQ(c.boxes[0].w, 16 * scale);
+    EXPECT_EQ(c.boxes[0].h, 32 * scale);
     expectShows(b, s, scale);
     EXPECT_EQ(b.at(kSurfaceWidth * scale, 0), before.at(kSurfaceWidth * scale, 0)) << "margins untouched";
 
@@ -195,8 +198,30 @@ TEST(FrameSync, ARedrawnBoxSendsOnlyThePixelsThatDiffer) {
     redraw(700, 120, 999, 200, 0xE0E0E0);
     redraw(800, 150, 809, 169, 0x000000);
     const FrameDamage view2 = again.view();
-    EXPECT_EQ(syncFrame(s.data(), b.view(), scale, view2, differing).count, 0);
+    EXPECT_EQ(syncFrame(s.data(), b.view(), scale, view2, differing, shown).count, 0);
   }
+}
+
+// A material click changes the material panel on the left and the strength values on the right of
+// the same rows: two small boxes, not one box across the screen.
+TEST(FrameSync, ChangesFarApartOnTheSameRowsAreBoxesOfTheirOwn) {
+  Buffer b(kSurfaceWidth, kSurfaceHeight);
+  Surface s = plain(0xFFFFFF);
+  updateFrame(s.data(), b.view(), 1, nullptr);
+  FrameTiles differing;
+  Damage d;
+  Painter draw{s, d};
+  draw(104, 200, 140, 219, 0x000000);
+  draw(880, 205, 930, 215, 0xFF0000);
+  const FrameDamage view = d.view();
+  FrameChanges c = syncFrame(s.data(), b.view(), 1, view, differing);
+  ASSERT_EQ(c.count, 2);
+  long area = 0;
+  for (int i = 0; i < c.count; ++i)
+    area +=
+        static_cast<long>(c.boxes[static_cast<std::size_t>(i)].w) * c.boxes[static_cast<std::size_t>(i)].h;
+  EXPECT_LT(area, 3000) << "the boxes hold little besides the changes";
+  expectShows(b, s, 1);
 }
 
 TEST(FrameSync, RandomDrawingAlwaysEndsEqualWithEveryDifferenceInABox) {
@@ -205,7 +230,9 @@ TEST(FrameSync, RandomDrawingAlwaysEndsEqualWithEveryDifferenceInABox) {
     Buffer b(kSurfaceWidth * scale, kSurfaceHeight * scale);
     Surface s = plain(0xFFFFFF);
     updateFrame(s.data(), b.view(), scale, nullptr);
-    FrameRows differing;
+    Surface seen = s;
+    std::uint32_t* shown = scale > 1 ? seen.data() : nullptr;
+    FrameTiles differing;
     for (int round = 0; round < 30; ++round) {
       const Buffer before = b;
       Damage d;
@@ -219,7 +246,7 @@ TEST(FrameSync, RandomDrawingAlwaysEndsEqualWithEveryDifferenceInABox) {
         draw(x0, y0, x1, y1, (rng() % 3) * 0x404040u);
       }
       const FrameDamage view = d.view();
-      FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing);
+      FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing, shown);
       ASSERT_LE(c.count, FrameChanges::kMaxBoxes);
       expectShows(b, s, scale);
       int uncovered = 0;

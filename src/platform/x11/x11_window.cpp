@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/x11/quit_signals.h"
@@ -48,6 +49,10 @@ const char* const kAtomNames[] = {
 // pointer, and a lost focus or pointer that ends a double-click.
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | FocusChangeMask;
+
+// How long input may wait in the connection while the program draws: far below what anybody notices,
+// far above the microsecond between two intakes.
+constexpr std::chrono::microseconds kLookInterval{250};
 
 // Events a present cycle keeps without allocating; past it the rest wait in Xlib's queue.
 constexpr std::size_t kPendingEvents = 256;
@@ -183,31 +188,49 @@ void X11Window::presentChanged(const std::uint32_t* pixels, const FrameDamage& c
   update(&changed);
 }
 
+void X11Window::show() {
+  // Mapped when the program first looks for input or presents, which is once start-up has placed
+  // and maximised it: the window manager frames and maximises the window while the program draws its
+  // first screen. The window has no background yet, so nothing blank shows before the first frame;
+  // the exposure of the new window puts it once both are done.
+  visible_ = true;
+  XMapWindow(dpy_, window_);
+  XFlush(dpy_);
+}
+
 void X11Window::update(const FrameDamage* changed) {
-  if (!visible_) {
-    // Mapped only now, with the first main screen ready; the window manager's exposure of the new
-    // window is what puts it, once the window is on the screen at its final size.
-    visible_ = true;
-    XMapWindow(dpy_, window_);
-  }
+  if (!visible_) show();
   image_->waitUntilRead();
   const FrameBuffer fb{image_->pixels(), image_->width(), image_->width(), image_->height()};
   FrameChanges changes;
   if (imageStale_ || !changed) {
-    changes = updateFrame(shown_, fb, scale_, nullptr);
-    imageStale_ = false;
+    writeWholeImage();
+    exposed_ = FrameBox{0, 0, image_->width(), image_->height()};
   } else {
-    changes = syncFrame(shown_, fb, scale_, *changed, differing_);
+    changes = syncFrame(shown_, fb, scale_, *changed, differing_, scale_ > 1 ? shownCopy_.data() : nullptr);
   }
-  // Unmapped, the exposure that maps the window again puts what is needed.
-  if (!mapped_ || changes.count == 0) {
-    XFlush(dpy_);
+  // Unmapped, the exposure that maps the window puts what is needed; one waiting puts it all.
+  if (!mapped_) return;
+  if (exposed_.w > 0 || !marginsPainted_) {
+    repaint();
     return;
   }
-  image_->put(changes.boxes.data(), changes.count);
+  if (changes.count > 0) image_->put(changes.boxes.data(), changes.count);
+}
+
+void X11Window::writeWholeImage() {
+  updateFrame(shown_, FrameBuffer{image_->pixels(), image_->width(), image_->width(), image_->height()},
+              scale_, nullptr);
+  if (scale_ > 1) {
+    // What the image shows at surface size, which the next presents compare with side by side.
+    shownCopy_.resize(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
+    std::copy_n(shown_, shownCopy_.size(), shownCopy_.begin());
+  }
+  imageStale_ = false;
 }
 
 void X11Window::repaint() {
+  if (!marginsPainted_ && mapped_) exposed_ = unite(exposed_, FrameBox{0, 0, width_, height_});
   if (exposed_.w <= 0 || !mapped_ || !shown_) return;
   // The parts of the exposure inside the image; the server paints the margins white itself.
   const int right = std::min(exposed_.x + exposed_.w, image_->width());
@@ -324,13 +347,19 @@ void X11Window::translate(XEvent& e) {
   }
 }
 
-void X11Window::intake() {
+void X11Window::intake(bool look) {
+  if (!visible_) show();
   if (takeQuitSignal()) pending_.push_back({EventType::Close});
-  // Most intakes find nothing: a look at Xlib's queue and a zero-timeout poll tell so without a read.
+  // Most intakes find nothing, and a screen's drawing makes a thousand of them in a millisecond: a
+  // look at Xlib's queue, and at most every kLookInterval a zero-timeout poll of the connection.
   bool waiting = XEventsQueued(dpy_, QueuedAlready) > 0;
   if (!waiting) {
-    pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
-    waiting = poll(&p, 1, 0) != 0;  // an error too: the read below finds out what it is
+    const auto now = std::chrono::steady_clock::now();
+    if (look || now - lastLook_ >= kLookInterval) {
+      lastLook_ = now;
+      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+      waiting = poll(&p, 1, 0) != 0;  // an error too: the read below finds out what it is
+    }
   }
   if (waiting) {
     XEvent e;
@@ -343,7 +372,7 @@ void X11Window::intake() {
 }
 
 std::size_t X11Window::takeEvents(Event* out, std::size_t max) {
-  intake();
+  intake(false);
   const std::size_t n = std::min(max, pending_.size());
   std::copy_n(pending_.begin(), n, out);
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
@@ -363,7 +392,7 @@ void X11Window::waitForEvent() {
       pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {quitSignalFd(), POLLIN, 0}};
       poll(p, p[1].fd >= 0 ? 2 : 1, -1);  // interrupted by a signal: its handler has noted it
     }
-    intake();
+    intake(true);
   }
 }
 

@@ -5,6 +5,7 @@
 // frame anybody sees is the first main screen. Wayland desktops run it through Xwayland. Xlib types
 // stay inside this folder.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,12 +52,15 @@ class X11Window : public Window {
   X11Window() = default;
   void create(const X11WindowOptions& options);
   void setSizeHints();
+  void show();
   // Brings the image up to date with the surface (all of it without changed) and puts what differs.
   void update(const FrameDamage* changed);
+  void writeWholeImage();
   // Puts the part of the image that exposures asked for since the last put of the whole image.
   void repaint();
   // Reads what the connection holds without blocking, then repaints if an exposure asks for it.
-  void intake();
+  // Without look, the connection itself is looked at only now and then.
+  void intake(bool look);
   void translate(_XEvent& e);
   void fitScaleToWindow();
   void frameExtents(int& left, int& top);
@@ -80,8 +84,10 @@ class X11Window : public Window {
   unsigned numLockMask_ = 0;
   bool numLockKnown_ = false;
   bool clickRuleRead_ = false;
+  std::chrono::steady_clock::time_point lastLook_{};
   ClickCounter clicks_;
-  FrameRows differing_;
+  FrameTiles differing_;
+  std::vector<std::uint32_t> shownCopy_;  // scales 2 to 4: what the image shows, at surface size
   std::vector<Event> pending_;
 };
 
