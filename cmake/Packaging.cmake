@@ -81,9 +81,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Written out rather than left to dpkg-shlibdeps, so that making the package does not need dpkg-dev.
 # The minimum versions are what dpkg-shlibdeps reports for the binary. No font, FreeType or
-# fontconfig: the glyphs are stored in the binary (those are build dependencies only).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libc6 (>= 2.34), libstdc++6 (>= 11), libgcc-s1 (>= 3.0), libsdl2-2.0-0 (>= 2.0.22), libx11-6, libxext6")
+# fontconfig: the glyphs are stored in the binary (those are build dependencies only). The C++
+# library is linked into the program, so the window's two X libraries are all it needs besides libc.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36), libx11-6, libxext6")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

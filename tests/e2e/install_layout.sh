@@ -127,7 +127,7 @@ check_tree() {
       zcat "$man" 2>/dev/null | grep -qx "\.SH $section" || fail "$label: the manual page has no $section section"
     done
     local variable
-    for variable in DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; do
+    for variable in DISPLAY WAYLAND_DISPLAY XAUTHORITY; do
       zcat "$man" 2>/dev/null | sed -n '/^\.SH ENVIRONMENT/,/^\.SH /p' | grep -qx "\.B $variable" ||
         fail "$label: the manual page's ENVIRONMENT does not name $variable"
     done
