@@ -15,6 +15,8 @@ BEGIN {
   allowed["resources"]     = "resources"
   allowed["src/screen"]    = "screen calc resources"
   allowed["src/platform"]  = "platform"
+  # A backend shows the surface, so it may take the screen layer: the fit to the display.
+  allowed["src/platform/<name>"] = "platform screen"
   allowed["src/state"]     = "state calc screen"
   allowed["src/input"]     = "input state screen calc platform resources"
   allowed["src/app"]       = "app input state screen calc platform resources"
@@ -50,7 +52,7 @@ function breach(msg) { print msg; breaches++ }
   layer = dir; backend = ""
   if (index(dir, "src/platform/") == 1) {
     backend = substr(dir, length("src/platform/") + 1); sub(/\/.*/, "", backend)
-    layer = "src/platform"
+    layer = "src/platform/<name>"
   }
   # A backend main is the top of its program and may include every layer.
   if (backend != "" && file ~ /\/main\.cpp$/) next
