@@ -38,14 +38,15 @@ BENCHMARK(BM_SurfaceFill)->Unit(benchmark::kMicrosecond);
 // with the image the window shows, write the pixels that differ at the window's scale and group them
 // into boxes. The X server's copy that follows is measured with the real window by
 // `make bench-window`. Arguments: the scale, and what changed: 1 one strength value (a box redrawn
-// of which a few pixels differ), 2 the whole surface.
+// of which a few pixels differ), 2 the whole surface, 3 the whole surface redrawn of which one value
+// differs.
 void BM_PresentChangedPixels(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   std::vector<std::uint32_t> image(static_cast<std::size_t>(kSurfaceWidth) * scale * kSurfaceHeight * scale);
   const FrameBuffer fb{image.data(), kSurfaceWidth * scale, kSurfaceWidth * scale, kSurfaceHeight * scale};
   FrameTiles differing;
   Surface surface;
-  surface.fillBox(kGraph, 14);
+  surface.fillBox(0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1, 15);
   updateFrame(surface.pixels(), fb, scale, nullptr);
   std::vector<std::uint32_t> shown(surface.pixels(),
                                    surface.pixels() + std::size_t{kSurfaceWidth} * kSurfaceHeight);
@@ -58,6 +59,10 @@ void BM_PresentChangedPixels(benchmark::State& state) {
       surface.fillBox(800, 150, 820, 170, colour);
     }
     if (state.range(1) == 2) surface.fillBox(0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1, colour);
+    if (state.range(1) == 3) {
+      surface.fillBox(0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1, 15);
+      surface.fillBox(800, 150, 820, 170, colour);
+    }
     colour ^= 15;
     state.ResumeTiming();
     benchmark::DoNotOptimize(syncFrame(surface.pixels(), fb, scale,
@@ -68,7 +73,7 @@ void BM_PresentChangedPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentChangedPixels)
     ->ArgNames({"scale", "changed"})
-    ->ArgsProduct({{1, 2, 3}, {1, 2}})
+    ->ArgsProduct({{1, 2, 3}, {1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 
 // Text is drawn glyph run by glyph run, so its cost grows with the ink, not with the box it fills.

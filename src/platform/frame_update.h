@@ -35,7 +35,7 @@ FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer
 // Which tiles of the surface held a pixel that differed, for syncFrame; kept by the caller so that
 // a present allocates nothing.
 struct FrameTiles {
-  static constexpr int kSize = 8;  // surface pixels a side
+  static constexpr int kSize = 16;  // surface pixels a side
   static constexpr int kColumns = (kSurfaceWidth + kSize - 1) / kSize;
   static constexpr int kRows = (kSurfaceHeight + kSize - 1) / kSize;
   std::array<std::uint8_t, static_cast<std::size_t>(kColumns) * kRows> differs{};

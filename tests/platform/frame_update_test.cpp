@@ -183,7 +183,7 @@ TEST(FrameSync, ARedrawnBoxSendsOnlyThePixelsThatDiffer) {
     const FrameDamage view = d.view();
     const Buffer before = b;
     FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing, shown);
-    // The digit's 8-pixel tiles, and nothing of the panel around it.
+    // The digit's tiles, and nothing of the panel around it.
     ASSERT_EQ(c.count, 1) << "scale " << scale;
     EXPECT_EQ(c.boxes[0].x, 800 * scale);
     EXPECT_EQ(c.boxes[0].y, 144 * scale);
@@ -220,7 +220,7 @@ TEST(FrameSync, ChangesFarApartOnTheSameRowsAreBoxesOfTheirOwn) {
   for (int i = 0; i < c.count; ++i)
     area +=
         static_cast<long>(c.boxes[static_cast<std::size_t>(i)].w) * c.boxes[static_cast<std::size_t>(i)].h;
-  EXPECT_LT(area, 3000) << "the boxes hold little besides the changes";
+  EXPECT_LT(area, 6000) << "the boxes hold little besides the changes";
   expectShows(b, s, 1);
 }
 

@@ -124,8 +124,7 @@ _XDisplay* connectToX() {
                      ": start the desktop session, or correct DISPLAY (for example DISPLAY=:0).");
 }
 
-void endOnXFailure(_XDisplay* display) {
-  (void)display;
+void endOnXFailure() {
   XSetErrorHandler(onXError);
   XSetIOErrorHandler(onXConnectionLost);
 }

@@ -20,7 +20,7 @@ _XDisplay* connectToX();
 
 // From now on an X error (a request on a window another client destroyed, say) or a connection that
 // breaks (the server ended) prints one line and ends the program with exit code 1.
-void endOnXFailure(_XDisplay* display);
+void endOnXFailure();
 
 // Ends the program with exit code 1 after writing the line "toneria-anchor: " + message.
 [[noreturn]] void endWithMessage(const std::string& message);

@@ -71,7 +71,7 @@ std::unique_ptr<X11Window> X11Window::open(const X11WindowOptions& options) {
   catchQuitSignals();
   std::unique_ptr<X11Window> w(new X11Window());
   w->dpy_ = connectToX();
-  endOnXFailure(w->dpy_);
+  endOnXFailure();
   w->create(options);
   return w;
 }
@@ -232,18 +232,14 @@ void X11Window::writeWholeImage() {
 void X11Window::repaint() {
   if (!marginsPainted_ && mapped_) exposed_ = unite(exposed_, FrameBox{0, 0, width_, height_});
   if (exposed_.w <= 0 || !mapped_ || !shown_) return;
-  // The parts of the exposure inside the image; the server paints the margins white itself.
+  // The part of the exposure inside the image; the server paints the margins white itself.
+  const int left = std::max(0, exposed_.x), top = std::max(0, exposed_.y);
   const int right = std::min(exposed_.x + exposed_.w, image_->width());
   const int bottom = std::min(exposed_.y + exposed_.h, image_->height());
-  const FrameBox box{std::max(0, exposed_.x), std::max(0, exposed_.y), 0, 0};
-  FrameBox clipped{box.x, box.y, right - box.x, bottom - box.y};
+  const FrameBox clipped{left, top, right - left, bottom - top};
   exposed_ = {};
   image_->waitUntilRead();
-  if (imageStale_) {
-    updateFrame(shown_, FrameBuffer{image_->pixels(), image_->width(), image_->width(), image_->height()},
-                scale_, nullptr);
-    imageStale_ = false;
-  }
+  if (imageStale_) writeWholeImage();
   const bool whole =
       clipped.x == 0 && clipped.y == 0 && clipped.w == image_->width() && clipped.h == image_->height();
   if (whole) wholePutSerial_ = NextRequest(dpy_);
