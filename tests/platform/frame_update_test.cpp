@@ -81,6 +81,27 @@ struct Painter {
   }
 };
 
+// Up to a dozen rectangles of up to 60 x 60 pixels anywhere, in colours colourOf picks.
+template <typename Colour>
+void drawRandomRects(std::mt19937& rng, Painter& draw, Colour colourOf) {
+  const int rects = 1 + static_cast<int>(rng() % 12);
+  for (int r = 0; r < rects; ++r) {
+    const int x0 = static_cast<int>(rng() % kSurfaceWidth), y0 = static_cast<int>(rng() % kSurfaceHeight);
+    const int x1 = std::min(kSurfaceWidth - 1, x0 + static_cast<int>(rng() % 60));
+    const int y1 = std::min(kSurfaceHeight - 1, y0 + static_cast<int>(rng() % 60));
+    draw(x0, y0, x1, y1, colourOf());
+  }
+}
+
+// Buffer pixels that changed from before but lie in none of the boxes.
+int uncoveredChanges(const Buffer& b, const Buffer& before, const FrameChanges& c) {
+  int uncovered = 0;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.at(x, y) != before.at(x, y) && !covered(c, x, y)) ++uncovered;
+  return uncovered;
+}
+
 TEST(FrameUpdate, WritesEverythingFirstThenOnlyWhatChanged) {
   for (int scale : {1, 2, 3}) {
     Buffer b(kSurfaceWidth * scale + 37, kSurfaceHeight * scale + 11, 5);  // a maximised window's margins
@@ -124,22 +145,12 @@ TEST(FrameUpdate, RandomDrawingAlwaysEndsEqualWithEveryChangeInABox) {
       const Buffer before = b;
       Damage d;
       Painter draw{s, d};
-      const int rects = 1 + static_cast<int>(rng() % 12);
-      for (int r = 0; r < rects; ++r) {
-        const int x0 = static_cast<int>(rng() % kSurfaceWidth), y0 = static_cast<int>(rng() % kSurfaceHeight);
-        const int x1 = std::min(kSurfaceWidth - 1, x0 + static_cast<int>(rng() % 60));
-        const int y1 = std::min(kSurfaceHeight - 1, y0 + static_cast<int>(rng() % 60));
-        draw(x0, y0, x1, y1, rng() & 0xFFFFFF);
-      }
+      drawRandomRects(rng, draw, [&] { return static_cast<std::uint32_t>(rng() & 0xFFFFFF); });
       const FrameDamage view = d.view();
       FrameChanges c = updateFrame(s.data(), b.view(), scale, &view);
       ASSERT_LE(c.count, FrameChanges::kMaxBoxes);
       expectShows(b, s, scale);
-      int uncovered = 0;
-      for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
-          if (b.at(x, y) != before.at(x, y) && !covered(c, x, y)) ++uncovered;
-      ASSERT_EQ(uncovered, 0) << "round " << round << " scale " << scale;
+      ASSERT_EQ(uncoveredChanges(b, before, c), 0) << "round " << round << " scale " << scale;
     }
   }
 }
@@ -237,23 +248,13 @@ TEST(FrameSync, RandomDrawingAlwaysEndsEqualWithEveryDifferenceInABox) {
       const Buffer before = b;
       Damage d;
       Painter draw{s, d};
-      const int rects = 1 + static_cast<int>(rng() % 12);
-      for (int r = 0; r < rects; ++r) {
-        const int x0 = static_cast<int>(rng() % kSurfaceWidth), y0 = static_cast<int>(rng() % kSurfaceHeight);
-        const int x1 = std::min(kSurfaceWidth - 1, x0 + static_cast<int>(rng() % 60));
-        const int y1 = std::min(kSurfaceHeight - 1, y0 + static_cast<int>(rng() % 60));
-        // Few colours, so that many redrawn pixels stay as they were.
-        draw(x0, y0, x1, y1, (rng() % 3) * 0x404040u);
-      }
+      // Few colours, so that many redrawn pixels stay as they were.
+      drawRandomRects(rng, draw, [&] { return static_cast<std::uint32_t>(rng() % 3) * 0x404040u; });
       const FrameDamage view = d.view();
       FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing, shown);
       ASSERT_LE(c.count, FrameChanges::kMaxBoxes);
       expectShows(b, s, scale);
-      int uncovered = 0;
-      for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
-          if (b.at(x, y) != before.at(x, y) && !covered(c, x, y)) ++uncovered;
-      ASSERT_EQ(uncovered, 0) << "round " << round << " scale " << scale;
+      ASSERT_EQ(uncoveredChanges(b, before, c), 0) << "round " << round << " scale " << scale;
     }
   }
 }

@@ -408,22 +408,30 @@ void X11Window::frameExtents(int& left, int& top) {
   if (data) XFree(data);
 }
 
-int X11Window::outerLeft() {
-  if (!visible_) return left_;
+void X11Window::outerCorner(int& left, int& top) {
+  if (!visible_) {
+    left = left_;
+    top = top_;
+    return;
+  }
   int x = 0, y = 0, extentLeft = 0, extentTop = 0;
   ::Window child;
   XTranslateCoordinates(dpy_, window_, root_, 0, 0, &x, &y, &child);
   frameExtents(extentLeft, extentTop);
-  return x - extentLeft;
+  left = x - extentLeft;
+  top = y - extentTop;
+}
+
+int X11Window::outerLeft() {
+  int left = 0, top = 0;
+  outerCorner(left, top);
+  return left;
 }
 
 int X11Window::outerTop() {
-  if (!visible_) return top_;
-  int x = 0, y = 0, extentLeft = 0, extentTop = 0;
-  ::Window child;
-  XTranslateCoordinates(dpy_, window_, root_, 0, 0, &x, &y, &child);
-  frameExtents(extentLeft, extentTop);
-  return y - extentTop;
+  int left = 0, top = 0;
+  outerCorner(left, top);
+  return top;
 }
 
 void X11Window::maximise() {

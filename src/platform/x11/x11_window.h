@@ -64,6 +64,8 @@ class X11Window : public Window {
   void translate(_XEvent& e);
   void fitScaleToWindow();
   void frameExtents(int& left, int& top);
+  // The outer frame's top-left corner on the screen: where it was placed while unmapped.
+  void outerCorner(int& left, int& top);
 
   _XDisplay* dpy_ = nullptr;
   unsigned long window_ = 0;
