@@ -3,9 +3,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
 WINDOWS_BUILD ?= build-windows
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run web test test-release test-asan test-web windows test-windows bench bench-window format clean
+.PHONY: deps build run web test test-release test-asan test-web windows test-windows test-fuzz bench bench-window format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -49,7 +51,14 @@ windows: deps
 test-windows: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$(JOBS)
 
-test: test-release test-asan test-web test-windows
+# The parsers of outside data under libFuzzer, each for FUZZ_SECONDS (make test-fuzz FUZZ_SECONDS=3600
+# to look longer); docs/TESTING.md says how to keep what they find as a test.
+test-fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONERIA_WERROR=ON -DTONERIA_LIBFUZZER=ON -DTONERIA_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS) -L libfuzzer
+
+test: test-release test-asan test-web test-windows test-fuzz
 	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
 
@@ -64,4 +73,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(FUZZ_BUILD)

@@ -24,7 +24,12 @@ toneria_glyphs_atlas_end:
     .size toneria_glyphs_atlas, toneria_glyphs_atlas_end - toneria_glyphs_atlas
     .size toneria_glyphs_atlas_end, 1
 #else
-    .section .rodata
+/* Read-only in both desktop formats: in PE a section without flags is read-write data. */
+#ifdef __ELF__
+    .section .rodata,"a",@progbits
+#else
+    .section .rdata,"dr"
+#endif
     .global toneria_formula_dib
     .global toneria_formula_dib_end
     .balign 16
@@ -42,5 +47,10 @@ toneria_glyphs_atlas_end:
 #ifdef __ELF__
     /* No executable stack; PE files have no such note. */
     .section .note.GNU-stack,"",@progbits
+#if defined(__CET__) && defined(__x86_64__)
+    /* Built with -fcf-protection: the linker keeps the program's control-flow marks only when every
+       object carries them, this one too (it holds no code to mark). */
+#include <cet.h>
+#endif
 #endif
 #endif

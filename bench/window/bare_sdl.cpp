@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/checked_number.h"
+
 namespace {
 
 Uint32 rgb(SDL_Surface* s, std::uint32_t c) {
@@ -35,7 +37,7 @@ void drawFrame(SDL_Window* window, int scale, std::uint32_t box, bool whole) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int scale = argc > 1 ? std::atoi(argv[1]) : 1;
+  const int scale = argc > 1 ? toneria::numberOption("toneria-bare-sdl", "the scale", argv[1], 1, 8) : 1;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("bare SDL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

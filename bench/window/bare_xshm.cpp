@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/checked_number.h"
+
 namespace {
 
 struct Frame {
@@ -59,7 +61,7 @@ void drawBox(const Frame& f, std::uint32_t box) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int scale = argc > 1 ? std::atoi(argv[1]) : 1;
+  const int scale = argc > 1 ? toneria::numberOption("toneria-bare-xshm", "the scale", argv[1], 1, 8) : 1;
   const bool whole = argc > 2 && std::strcmp(argv[2], "whole") == 0;
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy || !XShmQueryExtension(dpy)) return 1;

@@ -33,9 +33,14 @@
 #include <thread>
 #include <vector>
 
+#include "common/checked_number.h"
+
 extern char** environ;
 
 namespace {
+
+// The bare programs take at most the same scale.
+constexpr int kMaxScale = 8;
 
 using Clock = std::chrono::steady_clock;
 
@@ -342,28 +347,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto count = [&](int& out, int low, int high) {
-      if (i + 1 >= argc) return false;
-      char* end = nullptr;
-      const long v = std::strtol(argv[++i], &end, 10);
-      if (*end || v < low || v > high) return false;
-      out = static_cast<int>(v);
-      return true;
+    auto number = [&](int high) {
+      return toneria::numberOption("toneria-window-bench", a.c_str(), i + 1 < argc ? argv[++i] : nullptr, 1,
+                                   high);
     };
-    bool ok = true;
     if (a == "--scale")
-      ok = count(scale, 1, 4);
+      scale = number(kMaxScale);
     else if (a == "--rounds")
-      ok = count(rounds, 1, 1000);
+      rounds = number(10'000);
     else if (a == "--clicks")
-      ok = count(clicks, 1, 10000);
+      clicks = number(100'000);
     else
       paths.push_back(a);
-    if (!ok) paths.clear();
   }
   if (paths.size() != 4) {
     std::fprintf(stderr,
-                 "usage: toneria-window-bench [--scale 1-4] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM "
+                 "usage: toneria-window-bench [--scale 1-8] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM "
                  "BARE_XCB\n");
     return 2;
   }

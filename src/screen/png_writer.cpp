@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "screen/crc32.h"
+#include "screen/output_file.h"
 
 namespace toneria {
 
@@ -56,10 +54,6 @@ std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw) {
   return z;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 std::uint32_t adler32(const std::uint8_t* data, std::size_t size, std::uint32_t adler) {
@@ -74,11 +68,6 @@ std::uint32_t adler32(const std::uint8_t* data, std::size_t size, std::uint32_t 
 
 void writePng(const std::string& path, const std::uint32_t* pixels, int width, int height) {
   if (width <= 0 || height <= 0) throw std::runtime_error("png: empty image");
-  auto failure = [](const char* what) {
-    const int error = errno;
-    return std::runtime_error(std::string("png: ") + what +
-                              (error ? std::string(": ") + std::strerror(error) : ""));
-  };
   const std::size_t rowBytes = 1 + static_cast<std::size_t>(width) * 3;
   std::vector<std::uint8_t> raw(rowBytes * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -101,15 +90,11 @@ void writePng(const std::string& path, const std::uint32_t* pixels, int width, i
   putChunk(png, "IDAT", zlibStored(raw));
   putChunk(png, "IEND", {});
 
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw failure("cannot open the file for writing");
-  errno = 0;
-  if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() || std::fflush(file.get()) != 0) {
-    throw failure("cannot write the file");
+  try {
+    writeFileWhole(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  } catch (const OutputFileError& e) {
+    throw std::runtime_error(std::string("png: ") + e.what());
   }
-  // A full disk or a lost network file system may only show when the file is closed.
-  if (std::fclose(file.release()) != 0) throw failure("cannot write the file");
 }
 
 }  // namespace toneria

@@ -8,7 +8,8 @@
 
 namespace toneria {
 
-// Throws std::runtime_error saying why when the file cannot be written; the caller names the file.
+// Written whole (screen/output_file.h). Throws std::runtime_error saying why when the file cannot be
+// written; the caller names the file.
 void writePng(const std::string& path, const std::uint32_t* pixels, int width, int height);
 
 // The zlib checksum, exposed for its tests (the CRC is screen/crc32.h).

@@ -182,6 +182,28 @@ else
   fail "DESTDIR=$destdir cmake --install $build --prefix /usr failed:"$'\n'"$out"
 fi
 
+# The installed program as Debian checks its own: PIE, stack protector, fortified functions, RELRO
+# and immediate binding; the resources in a read-only section and no section writable and executable.
+# Control-flow marks survive the link only when every object has them, and Debian's C start-up files
+# have none, so they are checked where they are made: in each of this build's own objects.
+installed=$prefix/bin/toneria-anchor
+if [ -x "$installed" ]; then
+  if command -v hardening-check >/dev/null; then
+    out=$(hardening-check --nocfprotection "$installed" 2>&1) || fail "hardening-check:"$'\n'"$out"
+  else
+    fail "hardening-check is missing (Debian package devscripts)"
+  fi
+  out=$(python3 "$here/../packaging/binary_sections.py" "$installed" "$here/../../resources/formula.dib" \
+    "$here/../../resources/glyphs.atlas" 2>&1) || fail "sections of the installed program:"$'\n'"$out"
+fi
+if grep -q '^TONERIA_HAS_fcf_protection:INTERNAL=1$' "$build/CMakeCache.txt"; then
+  unmarked=0
+  while IFS= read -r -d '' object; do
+    readelf -n "$object" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK' || unmarked=$((unmarked + 1))
+  done < <(find "$build/src" "$build/resources" -name '*.o' -print0)
+  [ "$unmarked" -eq 0 ] || fail "$unmarked object(s) of the program built without -fcf-protection's marks"
+fi
+
 # The dock ties a window to its launcher entry by StartupWMClass, so the installed program's window
 # must really carry that class.
 if [ -x "$prefix/bin/toneria-anchor" ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null &&

@@ -2,9 +2,10 @@
 // little-endian order, so the bytes do not depend on the host's struct layout or byte order.
 #include "dib_writer.h"
 
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
+#include <string_view>
+
+#include "screen/output_file.h"
 
 namespace toneria::formula {
 namespace {
@@ -53,12 +54,11 @@ std::vector<std::uint8_t> encodeDib(const GreyCanvas& canvas) {
 }
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) throw std::runtime_error("cannot open " + path + " for writing");
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    throw std::runtime_error("cannot write " + path);
+  try {
+    writeFileWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const OutputFileError& e) {
+    throw std::runtime_error(path + ": " + e.what());
   }
-  if (std::fclose(file.release()) != 0) throw std::runtime_error("cannot finish writing " + path);
 }
 
 }  // namespace toneria::formula

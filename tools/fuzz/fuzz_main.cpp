@@ -5,11 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include "common/checked_number.h"
 #include "fuzz/fuzzer.h"
 #include "replay/script.h"
+#include "screen/output_file.h"
 
 namespace {
 
@@ -29,12 +30,10 @@ constexpr const char* kUsage =
     "  --parser        one hostile script text per run (mutated and random), checked by the script\n"
     "                  parser's rules only; --events does not apply\n";
 
-bool numberArg(int argc, char** argv, int& i, long long& out) {
-  if (i + 1 >= argc) return false;
-  char* end = nullptr;
-  out = std::strtoll(argv[++i], &end, 10);
-  return end && *end == '\0' && out >= 0;
-}
+// Far beyond any run by hand, far below the int that holds them.
+constexpr int kMaxRuns = 1'000'000'000;
+constexpr int kMaxEvents = 10'000'000;
+constexpr int kMaxTimeoutSeconds = 86'400;
 
 }  // namespace
 
@@ -48,23 +47,22 @@ int main(int argc, char** argv) {
   bool quiet = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    long long v = 0;
     bool ok = true;
+    // The value after an option; a missing one is refused like a wrong one.
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    auto number = [&](auto low, auto high) {
+      return toneria::numberOption("toneria-fuzz", a.c_str(), value(), low, high);
+    };
     if (a == "--seed") {
-      ok = numberArg(argc, argv, i, v);
-      options.seed = static_cast<std::uint64_t>(v);
+      options.seed = number(std::uint64_t{0}, UINT64_MAX);
     } else if (a == "--events") {
-      ok = numberArg(argc, argv, i, v) && v > 0;
-      options.events = static_cast<int>(v);
+      options.events = number(1, kMaxEvents);
     } else if (a == "--runs") {
-      ok = numberArg(argc, argv, i, v) && v > 0;
-      options.runs = static_cast<int>(v);
+      options.runs = number(1, kMaxRuns);
     } else if (a == "--timeout") {
-      ok = numberArg(argc, argv, i, v) && v > 0;
-      options.sandbox.timeoutSeconds = static_cast<double>(v);
+      options.sandbox.timeoutSeconds = number(1, kMaxTimeoutSeconds);
     } else if (a == "--shrink-trials") {
-      ok = numberArg(argc, argv, i, v);
-      options.shrinkTrials = static_cast<int>(v);
+      options.shrinkTrials = number(0, kMaxRuns);
     } else if (a == "--keep-going") {
       options.keepGoing = true;
     } else if (a == "--no-faults") {
@@ -121,13 +119,11 @@ int main(int argc, char** argv) {
     }
     if (!outDir.empty()) {
       const std::string path = outDir + "/fuzz-" + std::to_string(f.seed) + ".replay";
-      std::ofstream out(path, std::ios::binary);
-      out << script;
-      out.close();
-      if (out) {
-        std::printf("written to %s\n", path.c_str());
-      } else {
-        std::fprintf(stderr, "toneria-fuzz: cannot write %s\n", toneria::excerpt(path, 200).c_str());
+      try {
+        toneria::writeFileWhole(path, script);
+        std::printf("written to %s\n", toneria::excerpt(path, 200).c_str());
+      } catch (const toneria::OutputFileError& e) {
+        std::fprintf(stderr, "toneria-fuzz: %s: %s\n", toneria::excerpt(path, 200).c_str(), e.what());
         writeFailed = true;
       }
     }

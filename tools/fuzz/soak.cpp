@@ -4,11 +4,10 @@
 // runs the same way.
 #include "fuzz/soak.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -26,6 +25,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "replay/replay_driver.h"
 #include "replay/script.h"
 #include "replay/script_player.h"
+#include "screen/output_file.h"
 
 namespace toneria::fuzz {
 
@@ -83,7 +83,9 @@ class SoakDriver : public ScriptPlayer::Source {
       return 2;
     }
   }
-  void setTranscript(std::FILE* file) { transcript_ = file; }
+  void setTranscript(OutputFile* file) { transcript_ = file; }
+  // The first failure to write the transcript, kept for the end: the session runs on regardless.
+  const std::string& transcriptFailure() const { return transcriptFailure_; }
   std::uint64_t checkpoints() { return program_.input().checkpoints(); }
 
   const ScriptCommand* front() override {
@@ -148,9 +150,13 @@ class SoakDriver : public ScriptPlayer::Source {
 
   // The transcript is the session as a replay script: toneria-replay runs it the same way.
   void note(const Pending& p, bool honoured) {
-    if (!transcript_ || p.stepText.empty()) return;
-    if (!honoured) std::fputs("# not injected, another fault was pending: ", transcript_);
-    std::fputs(p.stepText.c_str(), transcript_);
+    if (!transcript_ || p.stepText.empty() || !transcriptFailure_.empty()) return;
+    try {
+      if (!honoured) transcript_->write("# not injected, another fault was pending: ");
+      transcript_->write(p.stepText);
+    } catch (const OutputFileError& e) {
+      transcriptFailure_ = e.reason;
+    }
   }
 
   void observe() {
@@ -188,7 +194,8 @@ class SoakDriver : public ScriptPlayer::Source {
   SoakWindow window_;
   Program program_;
   std::deque<Pending> pending_;
-  std::FILE* transcript_ = nullptr;
+  OutputFile* transcript_ = nullptr;
+  std::string transcriptFailure_;
   long generated_ = 0;
   long delivered_ = 0;  // inputs whose event has gone to the window
   long warmupInputs_;
@@ -204,21 +211,29 @@ SoakReport runSoak(const SoakOptions& options) {
   report.allowedGrowth = options.allowedGrowth;
   const auto start = std::chrono::steady_clock::now();
   SoakDriver driver(options, report);
-  std::FILE* transcript = nullptr;
-  auto transcriptError = [&](const char* what) {
+  std::optional<OutputFile> transcript;
+  auto transcriptError = [&](const char* what, const std::string& reason) {
     return std::runtime_error(std::string(what) + " the transcript " + excerpt(options.transcriptPath, 200) +
-                              ": " + std::strerror(errno));
+                              ": " + reason);
   };
   if (!options.transcriptPath.empty()) {
-    transcript = std::fopen(options.transcriptPath.c_str(), "w");
-    if (!transcript) throw transcriptError("cannot open");
-    driver.setTranscript(transcript);
+    try {
+      transcript.emplace(options.transcriptPath);
+    } catch (const OutputFileError& e) {
+      throw transcriptError("cannot open", e.reason);
+    }
+    driver.setTranscript(&*transcript);
   }
   report.exitCode = driver.run();
-  // A transcript cut short by a full disk would replay as a different session.
+  // A transcript cut short by a full disk would replay as a different session: none is left.
   if (transcript) {
-    const bool failed = std::ferror(transcript) != 0;
-    if (std::fclose(transcript) != 0 || failed) throw transcriptError("cannot write");
+    if (!driver.transcriptFailure().empty())
+      throw transcriptError("cannot write", driver.transcriptFailure());
+    try {
+      transcript->commit();
+    } catch (const OutputFileError& e) {
+      throw transcriptError("cannot write", e.reason);
+    }
   }
   report.inputs = options.inputs;
   report.checkpoints = driver.checkpoints();

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "common/checked_number.h"
 #include "replay/script.h"
 
 #include "fuzz/soak.h"
@@ -23,6 +24,10 @@ constexpr const char* kUsage =
     "  --no-faults           no injected runtime errors or image failures\n"
     "  --transcript FILE     write the session to FILE as a replay script (toneria-replay runs it)\n"
     "  --script FILE         instead: replay FILE and print the heap in use at each of its idles\n";
+
+// A billion inputs is days of running; a terabyte of growth is no limit at all.
+constexpr long kMaxInputs = 1'000'000'000;
+constexpr std::size_t kMaxAllowedGrowth = std::size_t{1} << 40;
 
 int measureScript(const std::string& path) {
   try {
@@ -47,26 +52,18 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&](long long& out) {
-      if (i + 1 >= argc) return false;
-      char* end = nullptr;
-      out = std::strtoll(argv[++i], &end, 10);
-      return end && *end == '\0' && out >= 0;
+    auto number = [&](auto low, auto high) {
+      return toneria::numberOption("toneria-soak", a.c_str(), i + 1 < argc ? argv[++i] : nullptr, low, high);
     };
-    long long v = 0;
     bool ok = true;
     if (a == "--inputs") {
-      ok = value(v) && v > 0;
-      options.inputs = static_cast<long>(v);
+      options.inputs = number(1L, kMaxInputs);
     } else if (a == "--seed") {
-      ok = value(v);
-      options.seed = static_cast<std::uint64_t>(v);
+      options.seed = number(std::uint64_t{0}, UINT64_MAX);
     } else if (a == "--warmup") {
-      ok = value(v) && v < 100;
-      options.warmupPercent = static_cast<int>(v);
+      options.warmupPercent = number(0, 99);
     } else if (a == "--allowed-growth") {
-      ok = value(v);
-      options.allowedGrowth = static_cast<std::size_t>(v);
+      options.allowedGrowth = number(std::size_t{0}, kMaxAllowedGrowth);
     } else if (a == "--transcript" && i + 1 < argc) {
       options.transcriptPath = argv[++i];
     } else if (a == "--script" && i + 1 < argc) {

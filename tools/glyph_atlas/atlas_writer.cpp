@@ -1,8 +1,10 @@
 #include "atlas_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
+#include <string_view>
+
+#include "screen/output_file.h"
 
 namespace toneria::atlas {
 namespace {
@@ -82,10 +84,11 @@ std::vector<std::uint8_t> encodeAtlas(const std::vector<CharacterCode>& characte
 }
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot write " + path);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + path);
+  try {
+    writeFileWhole(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const OutputFileError& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
 }
 
 }  // namespace toneria::atlas

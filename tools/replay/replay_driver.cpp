@@ -1,11 +1,10 @@
 #include "replay/replay_driver.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "app/program.h"
@@ -13,6 +12,7 @@
 #include "replay/script_player.h"
 #include "screen/cp932.h"
 #include "screen/glyph_atlas.h"
+#include "screen/output_file.h"
 #include "screen/png_writer.h"
 
 namespace toneria {
@@ -51,15 +51,36 @@ class Driver {
         source_(script),
         player_(window_, program_.input(), source_, hooks()) {
     if (!options.tracePath.empty()) {
-      trace_.reset(std::fopen(options.tracePath.c_str(), "w"));
-      if (!trace_) throw std::runtime_error(traceError("cannot open"));
+      try {
+        trace_.emplace(options.tracePath);
+      } catch (const OutputFileError& e) {
+        throw std::runtime_error(traceError("cannot open", e));
+      }
     }
   }
 
   int run() {
-    const int code = program_.run();
-    // A full disk may only show when the last buffered line goes out.
-    if (trace_ && std::fclose(trace_.release()) != 0) throw std::runtime_error(traceError("cannot write"));
+    int code = 0;
+    try {
+      code = program_.run();
+    } catch (...) {
+      // A run that failed keeps the idles before the failure, each a whole line, for finding why;
+      // only a trace that could not be written is left out. The first failure is the one reported.
+      if (trace_ && !traceFailed_) {
+        try {
+          trace_->commit();
+        } catch (const OutputFileError&) {
+        }
+      }
+      throw;
+    }
+    if (trace_) {
+      try {
+        trace_->commit();
+      } catch (const OutputFileError& e) {
+        throw std::runtime_error(traceError("cannot write", e));
+      }
+    }
     return code;
   }
   Program& program() { return program_; }
@@ -95,24 +116,22 @@ class Driver {
       s.pixels.assign(surface.pixels(), surface.pixels() + surface.width() * surface.height());
     }
     if (trace_) {
-      // Flushed line by line, so that a trace cut short by a failure still holds every idle before it.
-      if (std::fputs(s.traceLine.c_str(), trace_.get()) < 0 || std::fputc('\n', trace_.get()) == EOF ||
-          std::fflush(trace_.get()) != 0) {
-        throw ScriptAbort{traceError("cannot write")};
+      // Line by line, so that a trace cut short by a failure still holds every idle before it.
+      s.traceLine += '\n';
+      try {
+        trace_->write(s.traceLine);
+      } catch (const OutputFileError& e) {
+        traceFailed_ = true;
+        throw ScriptAbort{traceError("cannot write", e)};
       }
+      s.traceLine.pop_back();
     }
     if (options_.keepIdles) result_.idles.push_back(std::move(s));
   }
 
-  std::string traceError(const char* what) const {
-    const int error = errno;
-    return std::string(what) + " the trace file " + excerpt(options_.tracePath, 200) +
-           (error ? std::string(": ") + std::strerror(error) : "");
+  std::string traceError(const char* what, const OutputFileError& e) const {
+    return std::string(what) + " the trace file " + excerpt(options_.tracePath, 200) + ": " + e.reason;
   }
-
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
 
   const ReplayOptions& options_;
   ReplayResult& result_;
@@ -120,7 +139,8 @@ class Driver {
   Program program_;
   ScriptSource source_;
   ScriptPlayer player_;
-  std::unique_ptr<std::FILE, Closer> trace_;
+  std::optional<OutputFile> trace_;
+  bool traceFailed_ = false;
 };
 
 }  // namespace

@@ -1,11 +1,20 @@
 #include "replay/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "common/checked_number.h"
 #include "platform/keys.h"
 
 namespace toneria {
@@ -33,11 +42,9 @@ std::vector<std::string_view> words(std::string_view line) {
 template <typename T>
 T number(std::string_view w, T low, T high, int line, const char* what) {
   T v = 0;
-  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (ec == std::errc::invalid_argument || p != w.data() + w.size()) {
-    fail(line, std::string("not a number: ") + excerpt(w));
-  }
-  if (ec == std::errc::result_out_of_range || v < low || v > high) {
+  const NumberStatus status = parseNumber(w, low, high, v);
+  if (status == NumberStatus::NotANumber) fail(line, std::string("not a number: ") + excerpt(w));
+  if (status == NumberStatus::OutOfRange) {
     fail(line, std::string(what) + " out of range (" + std::to_string(low) + " to " + std::to_string(high) +
                    "): " + excerpt(w));
   }
@@ -49,8 +56,7 @@ int coordinate(std::string_view w, int line) {
 }
 
 std::uint64_t count(std::string_view w, int line, const char* what) {
-  // from_chars of an unsigned type reads "-1" as not a number; a signed read names it out of range.
-  return static_cast<std::uint64_t>(number<long long>(w, 1, static_cast<long long>(kMaxCount), line, what));
+  return number<std::uint64_t>(w, 1, kMaxCount, line, what);
 }
 
 Event keyEvent(std::string_view name, int line) {
@@ -144,6 +150,8 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
       command(ScriptCommand::Kind::Idle);
     } else if (cmd == "shot") {
       args(1);
+      // As a C string the name would end at the NUL and name another file.
+      if (w[1].find('\0') != std::string_view::npos) fail(lineNo, "shot: the file name holds a NUL byte");
       command(ScriptCommand::Kind::Shot, 0, std::string(w[1]));
     } else if (cmd == "after") {
       args(1);
@@ -176,13 +184,35 @@ std::string readScriptFile(const std::string& path) {
   auto failed = [](const char* what, int error) {
     return ScriptError(what + (error ? std::string(": ") + std::strerror(error) : ""));
   };
+  if (path.find('\0') != std::string::npos) throw ScriptError("the script's name holds a NUL byte");
+    // Without blocking: a FIFO with no writer would wait in open() for ever. What is open is then
+    // looked at before any read, so that only a regular file is read.
+#ifdef _WIN32
+  const int fd = ::_open(path.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
+#else
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+#endif
+  if (fd < 0) throw failed("cannot open the script", errno);
   struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw failed("cannot open the script", errno);
-  // Read in pieces up to one byte past the limit, so that a device without end (/dev/zero) or a huge
-  // file is refused after 4 MiB, not read into memory whole.
+  std::unique_ptr<std::FILE, Closer> file(::fdopen(fd, "rb"));
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    throw failed("cannot open the script", error);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw failed("cannot read the script", errno);
+  if (S_ISDIR(st.st_mode)) throw failed("cannot read the script", EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    throw ScriptError(std::string("the script is not a regular file but ") + (S_ISFIFO(st.st_mode) ? "a pipe"
+                                                                              : S_ISCHR(st.st_mode)
+                                                                                  ? "a device"
+                                                                                  : "something else"));
+  }
+  // Read in pieces up to one byte past the limit, so that a file that grows while it is read, or a
+  // huge one, is refused after 4 MiB, not read into memory whole.
   std::string text;
   char buf[65536];
   for (;;) {
@@ -194,7 +224,6 @@ std::string readScriptFile(const std::string& path) {
     }
     if (n < sizeof buf) break;
   }
-  // A directory opens, but reading it fails with EISDIR.
   if (std::ferror(file.get())) throw failed("cannot read the script", errno);
   return text;
 }

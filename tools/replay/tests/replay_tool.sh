@@ -40,7 +40,11 @@ mkdir dir.replay
 expect_error "a directory" "Is a directory" "$replay" dir.replay
 expect_error "a missing script" "No such file or directory" "$replay" missing.replay
 expect_error "an unreadable script" "cannot read the script" "$replay" /proc/self/mem
-expect_error "an endless device" "larger than the limit of 4194304 bytes" "$replay" /dev/zero
+# Only a regular file is read, and what is not one is refused at once: a FIFO nobody writes to would
+# otherwise block the open for ever, a device without end be read until the limit.
+expect_error "an endless device" "not a regular file but a device" timeout 10 "$replay" /dev/zero
+mkfifo fifo.replay
+expect_error "a FIFO without a writer" "not a regular file but a pipe" timeout 10 "$replay" fifo.replay
 
 # Outputs that cannot be written.
 expect_error "a trace on a full disk" "cannot write the trace file '/dev/full': No space left on device" \
@@ -52,6 +56,37 @@ expect_error "a shot in a missing directory" "line 2: shot 'missing/x.png'" "$re
 printf 'shot /dev/full\n' >shot-full.replay
 expect_error "a shot on a full disk" "No space left on device" "$replay" shot-full.replay
 [ -e missing ] && fail "something created the missing directory"
+# A NUL byte would cut the name short as a C string: 'a\0b.png' must not write 'a'.
+printf 'shot a\000b.png\n' >nul.replay
+expect_error "a NUL byte in a shot's name" "line 1: shot: the file name holds a NUL byte" "$replay" nul.replay
+[ -e a ] && fail "the shot with a NUL byte wrote the file before it"
+
+# Outputs are written whole beside their target and renamed into place. A symbolic link is replaced,
+# not written through; a write that fails half way (here: past a file size limit, with SIGXFSZ
+# ignored so that the write reports EFBIG) leaves the old file and no stray temporary file.
+printf 'idle\nshot link.png\n' >link.replay
+echo precious >victim
+ln -s victim link.png
+ln -s victim link.json
+"$replay" link.replay --trace link.json 2>"$work/err" || fail "shot and trace over links: $(head -c 300 "$work/err")"
+[ "$(cat victim)" = precious ] || fail "a shot or trace wrote through a symbolic link"
+[ -L link.png ] || [ -L link.json ] && fail "a symbolic link at an output was kept, not replaced"
+head -c 8 link.png | od -An -c | grep -q 'P   N   G' || fail "the shot over a link is no PNG"
+printf 'idle\nshot big.png\n' >big.replay
+echo old >big.png
+expect_error "a shot past the file size limit" "line 2: shot 'big.png': png: cannot write the file: File too large" \
+  bash -c 'trap "" XFSZ; ulimit -f 100; exec "$0" "$1"' "$replay" big.replay
+[ "$(cat big.png)" = old ] || fail "a failed shot changed the file it was to replace"
+printf 'idle\n%.0s' $(seq 400) >idles.replay
+echo old >idles.json
+expect_error "a trace past the file size limit" "cannot write the trace file 'idles.json': File too large" \
+  bash -c 'trap "" XFSZ; ulimit -f 100; exec "$0" "$1" --trace idles.json' "$replay" idles.replay
+[ "$(cat idles.json)" = old ] || fail "a failed trace changed the file it was to replace"
+stray=$(find . -name '.*.tmp')
+[ -z "$stray" ] || fail "temporary files left behind: $stray"
+# A trace to a terminal or pipe is written where it is, as it goes.
+"$replay" m20.replay --trace /dev/stdout 2>"$work/err" | grep -q '"materialName":"M20"' ||
+  fail "a trace to standard output: $(head -c 300 "$work/err")"
 
 # Numbers past every type's range are refused, not wrapped: 4294967876 is 580 + 2^32, the x of M20.
 printf 'click 4294967876 480\nidle\n' >wrap.replay

@@ -3,6 +3,7 @@
 // that cannot record, memory running out), which must end the run instead of passing for the
 // program's own runtime error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -122,6 +123,8 @@ TEST(ScriptMessages, QuoteAShortEscapedExcerpt) {
        "line 1: unknown command: '\\x9b31m'"},
       {"frob\\n'x'\n", "line 1: unknown command: 'frob\\x5cn\\x27x\\x27'"},
       {std::string("key a\0b\n", 8), "line 1: unknown key: 'a\\x00b'"},
+      // As a C string the name would be cut at the NUL and name another file.
+      {std::string("shot /tmp/a\0b.png\n", 19), "line 1: shot: the file name holds a NUL byte"},
       {"key " + std::string(4000, 'Z') + "\n",
        "line 1: unknown key: '" + std::string(40, 'Z') + "'... (4000 bytes)"},
   };
@@ -171,7 +174,12 @@ TEST_F(ScriptFile, RefusesWhatIsNoScript) {
   EXPECT_EQ(readError((dir_ / "missing").string()), "cannot open the script: No such file or directory");
   EXPECT_EQ(readError(write("over.replay", std::string(kMaxScriptBytes + 1, '\n'))),
             "the script is larger than the limit of 4194304 bytes");
-  EXPECT_EQ(readError("/dev/zero"), "the script is larger than the limit of 4194304 bytes");
+  // Only a regular file is read: a device could be endless, a FIFO without a writer block the open.
+  EXPECT_EQ(readError("/dev/zero"), "the script is not a regular file but a device");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(readError((dir_ / "fifo").string()), "the script is not a regular file but a pipe");
+  EXPECT_EQ(readError(write("a.replay", "idle\n") + std::string(1, '\0') + "b"),
+            "the script's name holds a NUL byte");
   // Opens, but its first page is not mapped: a read error, for root too.
   EXPECT_EQ(readError("/proc/self/mem").substr(0, 22), "cannot read the script");
 }
