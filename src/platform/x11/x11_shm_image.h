@@ -2,7 +2,7 @@
 // pixels that changed into memory that the X server reads itself, and puts only those boxes. Where
 // that cannot be (a remote display, no MIT-SHM), the same image lives in the program's memory and
 // goes to the server over the connection (XPutImage). Pixels must be 0x00RRGGBB in 32 bits, which
-// every TrueColor visual of depth 24 has; the window checks that before it asks for one.
+// every TrueColor visual of depth 24 has; without such a visual there is no image.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -100,8 +100,8 @@ void X11Window::create(const X11WindowOptions& options) {
   left_ = area.x + std::max(0, (area.width - width_) / 2);
   top_ = area.y + std::max(0, (area.height - height_) / 2);
 
-  // No background until the first frame is on: the window never shows a blank or what was on the
-  // screen before it. The pixels keep their place when the window grows.
+  // No background until the first frame is on, so the server never clears the window to a blank
+  // frame before it. The pixels keep their place when the window grows.
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;
   attributes.border_pixel = 0;
