@@ -142,7 +142,8 @@ void X11Window::create(const X11WindowOptions& options) {
         "bits), which the calculator draws in; run it on a desktop in true colour (24 or 32 bits).");
   }
   completionEvent_ = image_->completionEvent();
-  pending_.reserve(kPendingEvents);
+  // One more for the Close of a signal, which an intake adds whatever the queue holds.
+  pending_.reserve(kPendingEvents + 1);
 }
 
 X11Window::~X11Window() {
@@ -345,7 +346,7 @@ void X11Window::translate(XEvent& e) {
 
 void X11Window::intake(bool look) {
   if (!visible_) show();
-  if (takeQuitSignal()) pending_.push_back({EventType::Close});
+  if (pending_.size() <= kPendingEvents && takeQuitSignal()) pending_.push_back({EventType::Close});
   // Most intakes find nothing, and a screen's drawing makes a thousand of them in a millisecond: a
   // look at Xlib's queue, and at most every kLookInterval a zero-timeout poll of the connection.
   bool waiting = XEventsQueued(dpy_, QueuedAlready) > 0;
