@@ -5,9 +5,10 @@ WEB_BUILD ?= build-web
 WINDOWS_BUILD ?= build-windows
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
+RELEASE_OUT ?= build-release-out
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run web test test-release test-asan test-web windows test-windows test-fuzz bench bench-window format clean
+.PHONY: deps build run web test test-release test-asan test-web windows test-windows test-fuzz release bench bench-window bench-web format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -51,6 +52,12 @@ windows: deps
 test-windows: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# The release folder: the .deb, the zip (signed when the Windows build has a certificate), the page,
+# its installable folder, the notes and SHA256SUMS. docs/RELEASING.md has the steps around it.
+release: build web windows
+	bash scripts/release.sh $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(RELEASE_OUT)
+	bash tests/packaging/release_check.sh $(RELEASE_OUT)
+
 # The parsers of outside data under libFuzzer, each for FUZZ_SECONDS (make test-fuzz FUZZ_SECONDS=3600
 # to look longer); docs/TESTING.md says how to keep what they find as a test.
 test-fuzz: deps
@@ -58,9 +65,13 @@ test-fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS) -L libfuzzer
 
+# The release folder is made from the builds the tests above already made, without signing.
 test: test-release test-asan test-web test-windows test-fuzz
 	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
+	python3 scripts/check-links.py
+	bash scripts/release.sh $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(RELEASE_OUT)
+	bash tests/packaging/release_check.sh $(RELEASE_OUT)
 
 bench: build
 	./$(BUILD)/toneria-bench
@@ -69,8 +80,12 @@ bench: build
 bench-window: build
 	bash bench/window/run.sh $(BUILD)
 
+# The page next to a bare canvas page, in Chromium and, where they run, Firefox ESR and WebKitGTK.
+bench-web: web
+	bash bench/web/run.sh $(WEB_BUILD)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(FUZZ_BUILD) $(RELEASE_OUT)

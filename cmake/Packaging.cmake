@@ -15,7 +15,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${toneria_dir_permissions})
 install(TARGETS toneria-anchor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${toneria_data}/${TONERIA_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${toneria_data}/${TONERIA_APP_ID}.metainfo.xml
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${TONERIA_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${toneria_data}/icons/scalable/${TONERIA_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -33,7 +33,35 @@ find_program(TONERIA_GZIP gzip REQUIRED)
 set(toneria_doc_out ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${toneria_doc_out})
 configure_file(${toneria_data}/toneria-anchor.1.in ${toneria_doc_out}/toneria-anchor.1 @ONLY)
-configure_file(${toneria_data}/changelog ${toneria_doc_out}/changelog COPYONLY)
+
+set(TONERIA_PACKAGE_MAINTAINER "Toneria Anchor developers <toneria-anchor@example.invalid>"
+  CACHE STRING "Maintainer field of the Debian package: Name <e-mail>")
+
+# The metainfo's release list and the package's Debian changelog are CHANGELOG.md's, whose newest
+# release must be the project's version: a bump without a changelog entry stops here instead of
+# shipping metadata that names the old version.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/scripts/changelog.py
+  ${toneria_data}/${TONERIA_APP_ID}.metainfo.xml)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/changelog.py ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+    appstream ${PROJECT_VERSION}
+  OUTPUT_VARIABLE TONERIA_APPSTREAM_RELEASES OUTPUT_STRIP_TRAILING_WHITESPACE
+  ERROR_VARIABLE toneria_changelog_error RESULT_VARIABLE toneria_changelog_rc)
+if(NOT toneria_changelog_rc EQUAL 0)
+  message(FATAL_ERROR "${toneria_changelog_error}")
+endif()
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/changelog.py ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+    debian ${PROJECT_VERSION} "${TONERIA_PACKAGE_MAINTAINER}"
+  OUTPUT_FILE ${toneria_doc_out}/changelog RESULT_VARIABLE toneria_changelog_rc)
+if(NOT toneria_changelog_rc EQUAL 0)
+  message(FATAL_ERROR "scripts/changelog.py could not write the Debian changelog")
+endif()
+configure_file(${toneria_data}/${TONERIA_APP_ID}.metainfo.xml
+  ${toneria_doc_out}/${TONERIA_APP_ID}.metainfo.xml @ONLY)
+
 foreach(doc toneria-anchor.1 changelog)
   execute_process(COMMAND ${TONERIA_GZIP} -9nf ${toneria_doc_out}/${doc} RESULT_VARIABLE gzip_rc)
   if(NOT gzip_rc EQUAL 0)
@@ -46,17 +74,6 @@ install(FILES ${toneria_doc_out}/toneria-anchor.1.gz DESTINATION ${CMAKE_INSTALL
 # program that uses it.
 install(FILES ${toneria_doc_out}/changelog.gz ${toneria_data}/copyright ${CMAKE_SOURCE_DIR}/resources/glyphs.atlas
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/toneria-anchor)
-
-# A version bump without a matching release entry would ship metadata that names the old version.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${toneria_data}/${TONERIA_APP_ID}.metainfo.xml)
-file(READ ${toneria_data}/${TONERIA_APP_ID}.metainfo.xml toneria_metainfo)
-string(FIND "${toneria_metainfo}" "<release version=\"${PROJECT_VERSION}\"" toneria_release_at)
-if(toneria_release_at EQUAL -1)
-  message(WARNING "data/${TONERIA_APP_ID}.metainfo.xml has no <release> for version ${PROJECT_VERSION}")
-endif()
-
-set(TONERIA_PACKAGE_MAINTAINER "Toneria Anchor developers <toneria-anchor@example.invalid>"
-  CACHE STRING "Maintainer field of the Debian package: Name <e-mail>")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME toneria-anchor)

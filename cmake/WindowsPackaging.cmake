@@ -13,9 +13,11 @@ function(toneria_windows_text in out)
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE ${out} "${text}")
 endfunction()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.ja.md
   ${CMAKE_SOURCE_DIR}/data/windows/README.txt ${CMAKE_SOURCE_DIR}/data/copyright
   ${CMAKE_SOURCE_DIR}/data/licenses/IPA_Font_License_Agreement_v1.0.txt)
+# The Japanese guide is README.ja.md itself, so the zip and the repository never tell two stories.
+file(READ ${CMAKE_SOURCE_DIR}/README.ja.md TONERIA_GUIDE_JA)
 toneria_windows_text(${CMAKE_SOURCE_DIR}/data/windows/README.txt ${toneria_zip_out}/README.txt CONFIGURE)
 toneria_windows_text(${CMAKE_SOURCE_DIR}/data/copyright ${toneria_zip_out}/licenses/toneria-anchor.txt)
 toneria_windows_text(${CMAKE_SOURCE_DIR}/data/licenses/IPA_Font_License_Agreement_v1.0.txt

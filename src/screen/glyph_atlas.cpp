@@ -39,25 +39,33 @@ class Reader {
 };
 
 // The same runs the rasteriser made: row by row from the top, each row's set pixels left to right.
+// Counted first and then stored, so that each glyph takes one allocation of exactly its size.
 Glyph unpack(std::span<const std::uint8_t> bits, int left, int top, int width, int height) {
   Glyph glyph;
   const int stride = (width + 7) / 8;
-  for (int row = 0; row < height; ++row) {
-    const std::uint8_t* rowBits = bits.data() + static_cast<std::size_t>(row) * stride;
-    const auto isSet = [&](int col) { return (rowBits[col >> 3] & (0x80 >> (col & 7))) != 0; };
-    for (int col = 0; col < width;) {
-      if (!isSet(col)) {
-        ++col;
-        continue;
+  const auto eachRun = [&](auto&& use) {
+    for (int row = 0; row < height; ++row) {
+      const std::uint8_t* rowBits = bits.data() + static_cast<std::size_t>(row) * stride;
+      const auto isSet = [&](int col) { return (rowBits[col >> 3] & (0x80 >> (col & 7))) != 0; };
+      for (int col = 0; col < width;) {
+        if (!isSet(col)) {
+          ++col;
+          continue;
+        }
+        int end = col;
+        while (end < width && isSet(end)) ++end;
+        use(row, col, end);
+        col = end;
       }
-      int end = col;
-      while (end < width && isSet(end)) ++end;
-      glyph.runs.push_back({static_cast<std::int16_t>(left + col), static_cast<std::int16_t>(top + row),
-                            static_cast<std::int16_t>(end - col)});
-      col = end;
     }
-  }
-  glyph.runs.shrink_to_fit();
+  };
+  std::size_t count = 0;
+  eachRun([&](int, int, int) { ++count; });
+  glyph.runs.reserve(count);
+  eachRun([&](int row, int col, int end) {
+    glyph.runs.push_back({static_cast<std::int16_t>(left + col), static_cast<std::int16_t>(top + row),
+                          static_cast<std::int16_t>(end - col)});
+  });
   return glyph;
 }
 

@@ -22,7 +22,8 @@ with zipfile.ZipFile(path) as z:
     if missing or stray:
         sys.exit(f"{path}: missing {missing}, outside the top folder {stray}")
     readme = z.read(f"{top}/README.txt").decode("utf-8")
-    for text in ["トネリアアンカー", "toneria-anchor.exe", "English", "レジストリ"]:
+    # The Japanese part is README.ja.md itself, formulas included.
+    for text in ["トネリアアンカー", "toneria-anchor.exe", "English", "レジストリ", "Pa1 = τa × π × D × Le × φ1"]:
         if text not in readme:
             sys.exit(f"README.txt does not mention {text}")
     if "\r\n" not in readme or re.search(r"[^\r]\n", readme):

@@ -20,3 +20,7 @@ fi
 out=$web/browser-test
 rm -rf "$out"
 NODE_PATH=$modules/node_modules node "$here/browser_test.cjs" "$web" "$replay" "$out"
+# The served page: its offline copy and updates, its Content-Security-Policy, its manifest.
+NODE_PATH=$modules/node_modules node "$here/offline_test.cjs" "$web" "$out/offline"
+NODE_PATH=$modules/node_modules node "$here/csp_test.cjs" "$web" "$out/csp"
+NODE_PATH=$modules/node_modules node "$here/manifest_test.cjs" "$web"

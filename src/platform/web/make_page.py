@@ -2,16 +2,30 @@
 """Puts the calculator's web page together from the compiled program and the page's own files.
 
 Writes OUT_DIR/toneria-anchor.html, one file with everything inlined that opens from disk, and
-OUT_DIR/app/, the same page for serving, with a web app manifest, a service worker, the icons and the
-copyright file, so that it can be installed on a home screen and used offline. Both carry the
-copyright file, as the font licence of the glyphs asks."""
+OUT_DIR/app/, the same page for serving as separate files (its scripts, style and program beside it,
+so that a strict Content-Security-Policy holds it), with a web app manifest, a service worker, the
+icons and the copyright file, so that it can be installed on a home screen and used offline. Each
+carries its own policy in a meta element. Both carry the
+copyright file, as the font licence of the glyphs asks; the served one also carries the users' guide
+as its help (guide.txt), which would take the single file past its size."""
 import argparse
 import base64
 import gzip
 import hashlib
 import json
 import pathlib
+import re
 import shutil
+
+
+def csp_hash(text):
+    """The Content-Security-Policy source that allows an inline element of exactly this text."""
+    return "sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
+
+
+def without_comment_lines(text):
+    """The page's own scripts without their whole-line comments, which are for their readers here."""
+    return "".join(line for line in text.splitlines(keepends=True) if not line.lstrip().startswith("//"))
 
 
 def inline_script(text):
@@ -27,55 +41,115 @@ def main():
     ap.add_argument("--icons", required=True, type=pathlib.Path, help="folder of the desktop icons")
     ap.add_argument("--copyright", required=True, type=pathlib.Path,
                     help="the program's terms and the font licence its glyphs come under")
+    ap.add_argument("--guide", required=True, type=pathlib.Path,
+                    help="the users' guide in Japanese, the served page's help")
     ap.add_argument("--version", required=True)
     ap.add_argument("--out-dir", required=True, type=pathlib.Path)
     args = ap.parse_args()
 
     page = (args.page_dir / "page.html").read_text(encoding="utf-8")
-    page_js = (args.page_dir / "page.js").read_text(encoding="utf-8")
-    start_js = (args.page_dir / "start.js").read_text(encoding="utf-8")
+    page_js = without_comment_lines((args.page_dir / "page.js").read_text(encoding="utf-8"))
+    start_js = without_comment_lines((args.page_dir / "start.js").read_text(encoding="utf-8"))
     program_js = args.program_js.read_text(encoding="utf-8")
     # mtime=0: the same program gives the same page, byte for byte.
     wasm = gzip.compress(args.program_wasm.read_bytes(), compresslevel=9, mtime=0)
     svg_path = args.icons / "scalable" / "io.github.toneria.Anchor.svg"
     png_path = args.icons / "256x256" / "io.github.toneria.Anchor.png"
+    maskable_path = args.icons / "maskable" / "io.github.toneria.Anchor.png"
+    ico_path = args.icons / "windows" / "io.github.toneria.Anchor.ico"
     svg = svg_path.read_bytes()
     copyright_text = args.copyright.read_text(encoding="utf-8")
+    scripts = (("@PAGE_JS@", "page.js", page_js), ("@PROGRAM_JS@", "toneria-anchor.js", program_js),
+               ("@START_JS@", "start.js", start_js))
 
-    def fill(head_extra, icon_href):
+    known = {"@VERSION@", "@CSP@", "@HEAD_EXTRA@", "@ICON_HREF@", "@COPYRIGHT@", "@WASM_GZIP_BASE64@"} | {k for k, _, _ in scripts}
+    for key in set(re.findall(r"@[A-Z_]+@", page)) - known:
+        raise SystemExit(f"make_page.py: {key} in page.html is filled by nothing")
+
+    def fill(served, head_extra, icon_href):
+        """The page, and for the served variant the files its elements name: (html, {name: text})."""
         out = page
+        files = {}
+        hashes = {"script-src": [], "style-src": []}
+        style = re.search(r"<style>(.*?)</style>", out, re.S)
+        if not style:
+            raise SystemExit("make_page.py: page.html has no <style> element")
+        if served:
+            files["page.css"] = style.group(1).lstrip("\n")
+            out = out.replace(style.group(0), '<link rel="stylesheet" href="page.css">')
+        else:
+            hashes["style-src"].append(csp_hash(style.group(1)))
+        for key, name, text in scripts:
+            element = f"<script>\n{key}\n</script>"
+            if element not in out:
+                raise SystemExit(f"make_page.py: page.html has no element {element!r}")
+            if served:
+                files[name] = text
+                # Deferred: fetched side by side, run in order once the page is parsed.
+                out = out.replace(element, f'<script src="{name}" defer></script>')
+            else:
+                body = "\n" + inline_script(text) + "\n"
+                hashes["script-src"].append(csp_hash(body))
+                out = out.replace(element, f"<script>{body}</script>")
+        data = '<script type="application/octet-stream" id="program-wasm">@WASM_GZIP_BASE64@</script>'
+        if data not in out:
+            raise SystemExit("make_page.py: page.html has no element for the program's WebAssembly")
+        out = out.replace(data, "" if served else data.replace("@WASM_GZIP_BASE64@", base64.b64encode(wasm).decode("ascii")))
+        if served:
+            # Whoever hosts it may send the same policy as a header; it allows only the page's own files.
+            policy = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
+                      "connect-src 'self'; manifest-src 'self'; worker-src 'self'; object-src 'none'; base-uri 'self'; "
+                      "form-action 'none'")
+        else:
+            # Only its own scripts and style, by their hashes; data: for its icon and for the browser's own
+            # base64 decoder; nothing from any network.
+            policy = ("default-src 'none'; script-src " + " ".join(f"'{h}'" for h in hashes["script-src"]) +
+                      " 'wasm-unsafe-eval'; style-src " + " ".join(f"'{h}'" for h in hashes["style-src"]) +
+                      "; img-src data:; connect-src data:; base-uri 'none'; form-action 'none'")
         for key, value in (
+            ("@VERSION@", args.version),
+            ("@CSP@", f'<meta http-equiv="Content-Security-Policy" content="{policy}">'),
             ("@HEAD_EXTRA@", head_extra),
             ("@ICON_HREF@", icon_href),
-            ("@PAGE_JS@", inline_script(page_js)),
-            ("@START_JS@", inline_script(start_js)),
-            ("@PROGRAM_JS@", inline_script(program_js)),
-            ("@WASM_GZIP_BASE64@", base64.b64encode(wasm).decode("ascii")),
             ("@COPYRIGHT@", inline_script(copyright_text)),
         ):
             if key not in out:
                 raise SystemExit(f"make_page.py: {key} is missing from page.html")
             out = out.replace(key, value)
-        return out
+        return out, files
 
     args.out_dir.mkdir(parents=True, exist_ok=True)
-    single = fill("", "data:image/svg+xml;base64," + base64.b64encode(svg).decode("ascii"))
+    single, _ = fill(False, "", "data:image/svg+xml;base64," + base64.b64encode(svg).decode("ascii"))
     (args.out_dir / "toneria-anchor.html").write_text(single, encoding="utf-8")
 
     app = args.out_dir / "app"
     if app.exists():
         shutil.rmtree(app)
     app.mkdir()
-    served = fill(
+    served, files = fill(
+        True,
         '<link rel="manifest" href="manifest.webmanifest">\n'
-        '<link rel="apple-touch-icon" href="icon-256.png">',
+        '<link rel="apple-touch-icon" href="icon-256.png">\n'
+        '<link rel="help" href="guide.txt" hreflang="ja" type="text/plain">\n'
+        # The program is fetched from the start, beside the scripts, not once they have run.
+        '<link rel="preload" href="toneria-anchor.wasm.gzip" as="fetch" crossorigin>',
         "icon.svg",
     )
     (app / "index.html").write_text(served, encoding="utf-8")
+    for name, text in files.items():
+        (app / name).write_text(text, encoding="utf-8")
+    (app / "toneria-anchor.wasm.gzip").write_bytes(wasm)
     shutil.copyfile(svg_path, app / "icon.svg")
     shutil.copyfile(png_path, app / "icon-256.png")
+    shutil.copyfile(maskable_path, app / "icon-maskable-512.png")
+    # Browsers ask for /favicon.ico of their own accord; the worker answers it from its cache.
+    shutil.copyfile(ico_path, app / "favicon.ico")
     shutil.copyfile(args.copyright, app / "copyright.txt")
+    # With a byte-order mark a browser shows the UTF-8 text as such, whatever the server calls it.
+    (app / "guide.txt").write_bytes(b"\xef\xbb\xbf" + args.guide.read_bytes())
     manifest = {
+        # The installed app's identity: its scope, whatever start_url becomes later.
+        "id": "./",
         "name": "ﾄﾈﾘｱｱﾝｶｰ",
         "short_name": "ﾄﾈﾘｱｱﾝｶｰ",
         "description": "Resin-capsule bonded anchor strength calculator",
@@ -88,16 +162,23 @@ def main():
         "icons": [
             {"src": "icon-256.png", "sizes": "256x256", "type": "image/png"},
             {"src": "icon.svg", "sizes": "any", "type": "image/svg+xml"},
+            {"src": "icon-maskable-512.png", "sizes": "512x512", "type": "image/png", "purpose": "maskable"},
         ],
     }
     (app / "manifest.webmanifest").write_text(json.dumps(manifest, ensure_ascii=False, indent=2) + "\n",
                                               encoding="utf-8")
-    # The cache is named after what it holds, so a new build replaces the old one on the next visit.
+    # The worker caches every file of the page; its cache is named after what they hold, so a new
+    # build replaces the old one on the next visit.
+    cached = ["index.html"] + sorted(n.name for n in app.iterdir() if n.name != "index.html")
     digest = hashlib.sha256()
-    for name in ("index.html", "manifest.webmanifest", "icon.svg", "icon-256.png", "copyright.txt"):
-        digest.update((app / name).read_bytes())
+    for name in cached:
+        digest.update(name.encode() + b"\0" + (app / name).read_bytes())
     worker = (args.page_dir / "sw.js").read_text(encoding="utf-8")
-    worker = worker.replace("@CACHE_NAME@", f"toneria-anchor-{args.version}-{digest.hexdigest()[:12]}")
+    for key, value in (("@VERSION@", f"{args.version}-{digest.hexdigest()[:12]}"),
+                       ("@FILES@", json.dumps(["./"] + [f"./{n}" for n in cached]))):
+        if key not in worker:
+            raise SystemExit(f"make_page.py: {key} is missing from sw.js")
+        worker = worker.replace(key, value)
     (app / "sw.js").write_text(worker, encoding="utf-8")
 
 

@@ -3,6 +3,10 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <utility>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 // The page side of each call is in page/page.js (the global toneriaPage); these stubs only move
 // numbers and bytes across.
@@ -14,11 +18,15 @@ EM_JS(int, pageOpen, (const char* caption, const std::uint8_t* takenKeys, int wi
   return toneriaPage.open(UTF8ToString(caption), HEAPU8.slice(takenKeys, takenKeys + 256), width, height);
 });
 
-EM_JS(void, pagePresent, (const std::uint8_t* rgba, int size), {
-  toneriaPage.present(HEAPU8.subarray(rgba, rgba + size));
+// boxes: count records of x, y, width, height in surface pixels. The page keeps a view of the bytes
+// (a new one after the memory grew) and puts each box of it into the canvas.
+EM_JS(void, pagePresentBoxes, (const std::uint8_t* rgba, const int* boxes, int count), {
+  toneriaPage.presentBoxes(HEAPU8.buffer, rgba, HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
 });
 
+// Asked at every intake, many times in a cycle and mostly with nothing queued: then it makes no view.
 EM_JS(int, pageTake, (std::int32_t* out, int max), {
+  if (!toneriaPage.pending()) return 0;
   return toneriaPage.take(HEAP32.subarray(out >> 2, (out >> 2) + max * 6), max);
 });
 
@@ -37,6 +45,8 @@ EM_JS(void, pageFailed, (const char* message), {
 
 namespace toneria {
 
+static_assert(sizeof(FrameBox) == 4 * sizeof(int), "the page reads the boxes as four numbers each");
+
 std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
   // The page takes a key from the browser (no scrolling, no help page) only when it means something
   // here; it learns which from this table, so the meaning of keys stays in one place.
@@ -52,20 +62,76 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
         "Safari.");
   }
   std::unique_ptr<WebWindow> w(new WebWindow());
-  w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight * 4, 0xFF);
+  // Nothing shown yet: no surface pixel (which has no alpha) equals a canvas pixel of alpha 0.
+  w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
+  w->changedDamage_ = FrameDamage{w->changedFirst_.data(), w->changedLast_.data()};
   return w;
 }
 
-void WebWindow::present(const std::uint32_t* pixels) {
-  const std::size_t n = static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight;
-  std::uint8_t* out = rgba_.data();
-  for (std::size_t i = 0; i < n; ++i, out += 4) {
-    const std::uint32_t p = pixels[i];
-    out[0] = static_cast<std::uint8_t>(p >> 16);
-    out[1] = static_cast<std::uint8_t>(p >> 8);
-    out[2] = static_cast<std::uint8_t>(p);
+namespace {
+
+// 0xRRGGBB to the bytes R, G, B, 0xFF in memory order.
+inline std::uint32_t canvasPixel(std::uint32_t p) {
+  return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+// Brings row[first..last] of the canvas's bytes up to date with the surface's; returns the first and
+// last column that differed (first > last when none did), to within the four pixels of a lane.
+std::pair<int, int> updateRow(const std::uint32_t* in, std::uint32_t* out, int first, int last) {
+  int changedFirst = kSurfaceWidth, changedLast = -1;
+  int x = first;
+#ifdef __wasm_simd128__
+  const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+  for (; x + 3 <= last; x += 4) {
+    const v128_t p = wasm_v128_load(in + x);
+    const v128_t q =
+        wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
+    if (wasm_v128_any_true(wasm_v128_xor(q, wasm_v128_load(out + x)))) {
+      wasm_v128_store(out + x, q);
+      changedFirst = std::min(changedFirst, x);
+      changedLast = x + 3;
+    }
   }
-  pagePresent(rgba_.data(), static_cast<int>(rgba_.size()));
+#endif
+  for (; x <= last; ++x) {
+    const std::uint32_t q = canvasPixel(in[x]);
+    if (q != out[x]) {
+      out[x] = q;
+      changedFirst = std::min(changedFirst, x);
+      changedLast = x;
+    }
+  }
+  return {changedFirst, changedLast};
+}
+
+}  // namespace
+
+void WebWindow::presentBoxes(const std::uint32_t* pixels, const FrameChanges& drawn) {
+  // A drawn box is mostly pixels drawn again as they were (a cleared plot area holds the same
+  // curves): the canvas gets only the pixels that differ from what it shows, which is much less to put.
+  std::fill(changedFirst_.begin(), changedFirst_.end(), static_cast<std::int16_t>(kSurfaceWidth));
+  std::fill(changedLast_.begin(), changedLast_.end(), static_cast<std::int16_t>(-1));
+  for (int i = 0; i < drawn.count; ++i) {
+    const FrameBox& b = drawn.boxes[static_cast<std::size_t>(i)];
+    for (int y = b.y; y < b.y + b.h; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
+      const auto [first, last] = updateRow(pixels + row, rgba_.data() + row, b.x, b.x + b.w - 1);
+      const std::size_t r = static_cast<std::size_t>(y);
+      changedFirst_[r] = static_cast<std::int16_t>(std::min<int>(changedFirst_[r], first));
+      changedLast_[r] = static_cast<std::int16_t>(std::max<int>(changedLast_[r], last));
+    }
+  }
+  const FrameChanges changed = changedBoxes(&changedDamage_, kSurfaceWidth, kSurfaceHeight, 1);
+  if (changed.count > 0)
+    pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &changed.boxes[0].x, changed.count);
+}
+
+void WebWindow::present(const std::uint32_t* pixels) {
+  presentBoxes(pixels, changedBoxes(nullptr, kSurfaceWidth, kSurfaceHeight, 1));
+}
+
+void WebWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
+  presentBoxes(pixels, changedBoxes(&changed, kSurfaceWidth, kSurfaceHeight, 1));
 }
 
 bool WebWindow::translate(const PageEvent& r, Event& out) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/double_click.h"
+#include "platform/frame_update.h"
 #include "platform/web/web_keys.h"
 #include "platform/window.h"
 
@@ -28,6 +29,8 @@ class WebWindow : public Window {
   static std::unique_ptr<WebWindow> open(const std::string& captionUtf8);
 
   void present(const std::uint32_t* pixels) override;
+  // Converts and hands the page only the boxes the surface drew since the last present.
+  void presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) override;
   std::size_t takeEvents(Event* out, std::size_t max) override;
   void waitForEvent() override;
 
@@ -49,8 +52,17 @@ class WebWindow : public Window {
   WebWindow() = default;
   // The program event one page record stands for; false when it stands for none.
   bool translate(const PageEvent& record, Event& out);
+  // Writes the drawn boxes of the surface into the canvas's bytes and has the page put the parts
+  // that differ from what it shows.
+  void presentBoxes(const std::uint32_t* pixels, const FrameChanges& boxes);
 
-  std::vector<std::uint8_t> rgba_;  // the surface as the canvas takes it: R, G, B, A per pixel
+  // The surface as the canvas takes it, R, G, B, A per pixel; the page's ImageData is a view of this
+  // memory, so a present copies no pixel in JavaScript.
+  std::vector<std::uint32_t> rgba_;
+  // The rows and columns of the last present that differ from what the canvas showed.
+  std::array<std::int16_t, kSurfaceHeight> changedFirst_{};
+  std::array<std::int16_t, kSurfaceHeight> changedLast_{};
+  FrameDamage changedDamage_;
   std::array<PageEvent, 64> records_{};
   ClickCounter clicks_;  // the desktops' default rule: a page can read no system setting
 };

@@ -38,8 +38,21 @@ const toneriaPage = (() => {
     }
   }
 
-  function showMessage(text) {
-    message.textContent = text;
+  // Every line the page shows, Japanese first and then English, by key.
+  const messages = {
+    tooOld: 'このブラウザでは動きません。新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
+            '(This browser lacks WebAssembly with SIMD or DecompressionStream: use a current Chrome, Edge, Firefox or Safari.)',
+    failed: 'ﾄﾈﾘｱｱﾝｶｰ を起動できません。再読み込みしてください。 (The calculator could not start: {detail}. Please reload the page.)',
+    aborted: 'ﾄﾈﾘｱｱﾝｶｰ が異常終了しました。再読み込みしてください。 (The calculator stopped on an error: {detail}. Please reload the page.)',
+    ended: 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。再読み込みすると最初から始まります。 (The calculator has ended. Reload the page to start again.)',
+    endedWithError: 'ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（{detail}）。再読み込みしてください。 ' +
+                    '(The calculator ended with error {detail}. Please reload the page.)',
+  };
+
+  // Shows the line of that key; every key but the ended ones means the program is not running.
+  function showMessage(key, detail = '') {
+    message.classList.remove('unstarted');
+    message.textContent = (messages[key] || messages.failed).replaceAll('{detail}', String(detail));
     message.hidden = false;
   }
 
@@ -151,19 +164,21 @@ const toneriaPage = (() => {
   }
 
   function onContextRestored() {
-    if (frame) context.putImageData(frame, 0, 0);
+    if (frame && frame.data.length) context.putImageData(frame, 0, 0);
   }
 
   return {
     open(caption, taken, w, h) {
       document.title = caption;
+      // The program runs: the line prepared for a start that never came goes.
+      message.classList.remove('unstarted');
+      message.hidden = true;
       context = canvas.getContext('2d', {alpha: false});
       if (!context) return 0;
       width = w;
       height = h;
       canvas.width = w;
       canvas.height = h;
-      frame = context.createImageData(w, h);
       takenKeys = taken;
       running = true;
       stage.addEventListener('pointerdown', onPointerDown);
@@ -187,13 +202,21 @@ const toneriaPage = (() => {
       return 1;
     },
     presents: 0,
-    present(rgba) {
-      frame.data.set(rgba);
-      context.putImageData(frame, 0, 0);
+    // The surface's bytes stay in the program's memory: frame is a view of them, made again only
+    // when the memory has grown (which replaces its buffer). boxes holds x, y, width, height for each
+    // box that changed since the last present; only those are put.
+    presentBoxes(buffer, offset, boxes) {
+      if (!frame || frame.data.buffer !== buffer || frame.data.byteOffset !== offset) {
+        frame = new ImageData(new Uint8ClampedArray(buffer, offset, width * height * 4), width, height);
+      }
+      for (let i = 0; i + 3 < boxes.length; i += 4) context.putImageData(frame, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
       // The first present is the first whole main screen; the mark lets anyone time it.
       if (this.presents++ === 0) performance.mark('toneria-first-screen');
     },
     exitCode: null,
+    pending() {
+      return queue.length > 0;
+    },
     take(out, max) {
       const n = Math.min(max, queue.length / 6);
       out.set(queue.splice(0, n * 6));
@@ -209,13 +232,17 @@ const toneriaPage = (() => {
       running = false;
       queue.length = 0;
       this.exitCode = code;
-      showMessage(code === 0 ? 'ﾄﾈﾘｱｱﾝｶｰ は終了しました。再読み込みすると最初から始まります。'
-                             : 'ﾄﾈﾘｱｱﾝｶｰ はエラーで終了しました（' + code + '）。再読み込みしてください。');
+      if (code === 0) showMessage('ended');
+      else showMessage('endedWithError', code);
+    },
+    // The program could not start or stopped on an error: detail says why, in the browser's words.
+    showMessage(key, detail) {
+      running = false;
+      if (this.exitCode === null) this.exitCode = -1;
+      showMessage(key, detail);
     },
     failed(text) {
-      running = false;
-      this.exitCode = -1;
-      showMessage(text);
+      this.showMessage('failed', text);
     },
   };
 })();

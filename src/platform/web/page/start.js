@@ -1,33 +1,61 @@
-// Starts the calculator: the program's WebAssembly is stored in the page gzipped and in base64 (a
-// third of its raw size), unpacked with the browser's own decompressor, and run. Nothing is fetched,
-// so the page works from a file, offline.
+// Starts the calculator. Its WebAssembly is gzipped (a third of its raw size): in the single file it
+// is stored in the page in base64, decoded by the browser itself; served, it is a file beside the
+// page. Either way the browser's own decompressor feeds the compiler as the bytes come, and nothing
+// but the page's own files is ever fetched, so the single file works from disk and offline.
 'use strict';
 
 (async () => {
-  const tooOld =
-    'このブラウザでは動きません。新しい Chrome、Edge、Firefox、Safari で開いてください。 ' +
-    '(This browser lacks WebAssembly or DecompressionStream: use a current Chrome, Edge, Firefox or Safari.)';
-  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function') {
-    toneriaPage.failed(tooOld);
+  // The smallest module with a 128-bit lane instruction, which the program's present uses.
+  const simd = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0,
+                               253, 15, 253, 98, 11]);
+  if (typeof WebAssembly !== 'object' || typeof DecompressionStream !== 'function' || !WebAssembly.validate(simd)) {
+    toneriaPage.showMessage('tooOld');
     return;
   }
-  if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator &&
-      location.protocol.startsWith('http')) {
-    // Installed on a home screen, the page comes from this worker's cache, also offline.
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('service worker:', e));
+  function registerWorker() {
+    if (!document.querySelector('link[rel="manifest"]') || !('serviceWorker' in navigator) ||
+        !location.protocol.startsWith('http')) return;
+    // Installed on a home screen, the page comes from this worker's cache, also offline. The
+    // worker's own script is always asked of the server, so that a new version is found.
+    navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch((e) => console.warn('service worker:', e));
   }
+
+  // The gzipped program as a stream of bytes.
+  async function packedProgram() {
+    const stored = document.getElementById('program-wasm');
+    if (!stored) {
+      const response = await fetch('toneria-anchor.wasm.gzip');
+      if (!response.ok) throw new Error(`toneria-anchor.wasm.gzip: HTTP ${response.status}`);
+      return response.body;
+    }
+    const text = stored.textContent;
+    if (typeof Uint8Array.fromBase64 === 'function') return new Blob([Uint8Array.fromBase64(text.trim())]).stream();
+    // The browser's own base64 decoder also sits behind a data: URL.
+    return (await fetch('data:application/octet-stream;base64,' + text.trim())).body;
+  }
+
   try {
-    const text = document.getElementById('program-wasm').textContent.trim();
-    const packed = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-    const wasmBinary = await new Response(unpacked).arrayBuffer();
+    const wasm = new Response((await packedProgram()).pipeThrough(new DecompressionStream('gzip')),
+                              {headers: {'Content-Type': 'application/wasm'}});
+    const module = typeof WebAssembly.compileStreaming === 'function'
+                       ? await WebAssembly.compileStreaming(wasm)
+                       : await WebAssembly.compile(await wasm.arrayBuffer());
     await createToneria({
-      wasmBinary,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(module, imports)
+            .then((instance) => receive(instance, module))
+            .catch((e) => toneriaPage.showMessage('failed', String(e)));
+        return {};
+      },
       print: (t) => console.log(t),
       printErr: (t) => console.error(t),
-      onAbort: (what) => toneriaPage.failed('ﾄﾈﾘｱｱﾝｶｰ が異常終了しました (' + what + ')。再読み込みしてください。'),
+      onAbort: (what) => toneriaPage.showMessage('aborted', String(what)),
     });
+    // The program has shown its first screen and waits: only now the worker fetches its copies,
+    // which would otherwise compete with the start for the network.
+    registerWorker();
   } catch (e) {
-    toneriaPage.failed('ﾄﾈﾘｱｱﾝｶｰ を起動できません (' + e + ')。再読み込みしてください。');
+    toneriaPage.showMessage('failed', String(e));
+    registerWorker();
   }
 })();

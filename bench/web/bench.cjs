@@ -1,0 +1,278 @@
+// The calculator's page next to a bare canvas page of the same size (bare.html), in each browser
+// engine that runs here: the time from navigation to the first main screen, and from a press to the
+// present that changes the canvas. Every round opens both in fresh browser contexts, in an order that
+// rotates from round to round, so that a machine shared with other work slows both alike.
+// With --before OTHER_BUILD_WEB_DIR another build's two pages join the same rounds, for a before and
+// after in one run.
+// Usage: node bench.cjs BUILD_WEB_DIR [--rounds N] [--clicks N] [--engines chromium,firefox,webkit]
+//                                     [--before OTHER_BUILD_WEB_DIR]
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const {spawn} = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const webDir = path.resolve(args[0] || 'build-web');
+function option(name, fallback) {
+  const i = args.indexOf(`--${name}`);
+  return i >= 0 ? args[i + 1] : fallback;
+}
+const rounds = Number(option('rounds', 10));
+const clicks = Number(option('clicks', 6));
+const engines = option('engines', 'chromium,firefox,webkit').split(',');
+const beforeDir = option('before', null) && path.resolve(option('before'));
+
+// Served over loopback, as a user would serve them, with nothing kept between contexts.
+function serve() {
+  const roots = {'/bare/': __dirname, '/single/': webDir, '/app/': path.join(webDir, 'app')};
+  if (beforeDir) Object.assign(roots, {'/before-single/': beforeDir, '/before-app/': path.join(beforeDir, 'app')});
+  const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.css': 'text/css', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+                 '.svg': 'image/svg+xml'};
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x').pathname;
+    const prefix = Object.keys(roots).find((p) => url.startsWith(p));
+    const file = prefix && path.join(roots[prefix], url.slice(prefix.length) || 'index.html');
+    if (!file || !file.startsWith(roots[prefix]) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'});
+    res.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Where a press lands for each page, in CSS pixels of a 1280 x 800 viewport at one device pixel per
+// CSS pixel: two materials in turn for the calculator (the canvas is at scale 1, centred), anywhere on
+// the bare canvas.
+function pressPoints(kind) {
+  if (kind === 'bare') return [[400, 300], [410, 300]];
+  const left = (1280 - 1000) / 2;
+  return [[left + 580, 480], [left + 580, 645]];
+}
+
+// In the page before any of its own scripts: the time of each press, and a hook that stamps every
+// present (the page's own present functions are wrapped once it has started).
+function instrument() {
+  window.benchPresses = [];
+  window.benchPresents = [];
+  window.benchPresented = () => window.benchPresents.push(performance.now());
+  window.addEventListener('pointerdown', (e) => window.benchPresses.push(e.timeStamp), true);
+}
+function wrapPresents() {
+  if (typeof toneriaPage === 'undefined') return;
+  for (const key of Object.keys(toneriaPage)) {
+    if (!key.startsWith('present') || typeof toneriaPage[key] !== 'function') continue;
+    const f = toneriaPage[key];
+    toneriaPage[key] = function (...a) {
+      const r = f.apply(this, a);
+      window.benchPresented();
+      return r;
+    };
+  }
+}
+const presentedCount = () => (typeof toneriaPage !== 'undefined' ? toneriaPage.presents : window.bare.presents);
+const firstScreen = () => performance.getEntriesByName('toneria-first-screen')[0]?.startTime ?? null;
+
+// One page in one fresh context: the first screen, then presses one after the other, each timed from
+// the press to the present that follows it.
+async function runPuppeteer(browser, url, kind) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
+    await page.evaluateOnNewDocument(instrument);
+    await page.goto(url, {waitUntil: 'load'});
+    await page.waitForFunction(presentedCount, {timeout: 20000, polling: 20});
+    const first = await page.evaluate(firstScreen);
+    await page.evaluate(wrapPresents);
+    const times = [];
+    const points = pressPoints(kind);
+    for (let i = 0; i < clicks; ++i) {
+      const before = await page.evaluate(() => window.benchPresents.length);
+      const [x, y] = points[i % points.length];
+      await page.mouse.click(x, y);
+      await page.waitForFunction((n) => window.benchPresents.length > n, {timeout: 5000, polling: 5}, before);
+      // Let the program finish its cycle and go back to waiting before the next press.
+      await new Promise((r) => setTimeout(r, 60));
+      times.push(await page.evaluate((n) => {
+        const press = window.benchPresses[window.benchPresses.length - 1];
+        return window.benchPresents[n] - press;
+      }, before));
+    }
+    return {first, clicks: times};
+  } finally {
+    await context.close();
+  }
+}
+
+// A minimal W3C WebDriver client for WebKitWebDriver: one new session is one fresh browser.
+class WebDriver {
+  static async start() {
+    const port = 4444 + (process.pid % 1000);
+    const driver = (process.env.PATH || '').split(path.delimiter).map((d) => path.join(d, 'WebKitWebDriver')).find(fs.existsSync);
+    if (!driver) throw new Error('no WebKitWebDriver on PATH (Debian package webkit2gtk-driver)');
+    const proc = spawn(driver, [`--port=${port}`], {stdio: 'ignore'});
+    const d = new WebDriver(`http://127.0.0.1:${port}`, proc);
+    for (let i = 0; i < 100; ++i) {
+      try {
+        await d.call('GET', '/status');
+        return d;
+      } catch {
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
+    proc.kill();
+    throw new Error('WebKitWebDriver did not answer');
+  }
+  constructor(base, proc) {
+    this.base = base;
+    this.proc = proc;
+  }
+  async call(method, route, body) {
+    const res = await fetch(this.base + route, {method, headers: {'Content-Type': 'application/json'},
+                                                body: body ? JSON.stringify(body) : undefined});
+    const json = await res.json();
+    if (!res.ok) throw new Error(`${method} ${route}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+  stop() {
+    this.proc.kill();
+  }
+}
+
+async function runWebDriver(driver, url, kind) {
+  const session = await driver.call('POST', '/session', {capabilities: {alwaysMatch: {
+    'webkitgtk:browserOptions': {binary: process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+                                 args: ['--automation']}}}});
+  const id = session.sessionId;
+  const run = (fn, ...a) => driver.call('POST', `/session/${id}/execute/sync`,
+                                        {script: `return (${fn}).apply(null, arguments)`, args: a});
+  try {
+    await driver.call('POST', `/session/${id}/window/rect`, {width: 1280, height: 800});
+    // The instrument goes in as early as WebDriver lets it: right after navigation, before the
+    // program's first present has been read.
+    await driver.call('POST', `/session/${id}/url`, {url});
+    for (let i = 0; i < 400 && !(await run(presentedCount)); ++i) await new Promise((r) => setTimeout(r, 25));
+    const first = await run(firstScreen);
+    await run(instrument);
+    await run(wrapPresents);
+    const inner = await run(() => [innerWidth, innerHeight]);
+    const times = [];
+    const points = pressPoints(kind).map(([x, y]) => [x - (1280 - inner[0]) / 2, y]);
+    for (let i = 0; i < clicks; ++i) {
+      const before = await run(() => window.benchPresents.length);
+      const [x, y] = points[i % points.length];
+      await driver.call('POST', `/session/${id}/actions`, {actions: [{type: 'pointer', id: 'mouse',
+        parameters: {pointerType: 'mouse'}, actions: [{type: 'pointerMove', x: Math.round(x), y, origin: 'viewport'},
+                                                       {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}]}]});
+      for (let j = 0; j < 200 && (await run(() => window.benchPresents.length)) <= before; ++j)
+        await new Promise((r) => setTimeout(r, 10));
+      await new Promise((r) => setTimeout(r, 60));
+      times.push(await run((n) => window.benchPresents[n] - window.benchPresses[window.benchPresses.length - 1], before));
+    }
+    return {first, clicks: times};
+  } finally {
+    await driver.call('DELETE', `/session/${id}`).catch(() => {});
+  }
+}
+
+function launchChromium() {
+  if (!fs.existsSync(process.env.CHROMIUM || '/usr/bin/chromium')) {
+    throw new Error('no /usr/bin/chromium (Debian package chromium; or set CHROMIUM)');
+  }
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'toneria-bench-chromium.'));
+  const a = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync', '--disable-features=Translate,MediaRouter',
+             '--window-size=1280,1024', `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) a.push('--no-sandbox');
+  return puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: a, headless: true,
+                           defaultViewport: null});
+}
+
+function launchFirefox() {
+  if (!fs.existsSync(process.env.FIREFOX || '/usr/bin/firefox-esr')) {
+    throw new Error('no /usr/bin/firefox-esr (Debian package firefox-esr; or set FIREFOX)');
+  }
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'toneria-bench-firefox.'));
+  return puppeteer.launch({browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                           headless: true, userDataDir: profile, protocol: 'webDriverBiDi',
+                           extraPrefsFirefox: {'network.proxy.type': 0, 'app.update.enabled': false}});
+}
+
+function stats(values) {
+  const v = values.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
+  if (!v.length) return null;
+  const mid = v.length >> 1;
+  return {min: v[0], median: v.length % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2, max: v[v.length - 1], n: v.length};
+}
+const fmt = (s) => (s ? `${s.min.toFixed(1)} / ${s.median.toFixed(1)} / ${s.max.toFixed(1)}` : 'n/a');
+
+async function benchEngine(name, base, out) {
+  const pages = {bare: `${base}/bare/bare.html`, page: `${base}/single/toneria-anchor.html`, served: `${base}/app/`};
+  if (beforeDir) Object.assign(pages, {'page-before': `${base}/before-single/toneria-anchor.html`, 'served-before': `${base}/before-app/`});
+  const kinds = Object.keys(pages);
+  let runner, stop;
+  if (name === 'webkit') {
+    const driver = await WebDriver.start();
+    runner = (url, kind) => runWebDriver(driver, url, kind);
+    stop = async () => driver.stop();
+  } else {
+    const browser = await (name === 'firefox' ? launchFirefox() : launchChromium());
+    runner = (url, kind) => runPuppeteer(browser, url, kind);
+    stop = () => browser.close();
+  }
+  const results = Object.fromEntries(kinds.map((k) => [k, {first: [], clicks: []}]));
+  try {
+    // Warms the engine's own caches (its binary's pages, its code cache for the test harness) once.
+    for (const k of kinds) await runner(pages[k], k);
+    for (let round = 0; round < rounds; ++round) {
+      const order = kinds.map((_, i) => kinds[(i + round) % kinds.length]);
+      for (const k of order) {
+        const r = await runner(pages[k], k);
+        results[k].first.push(r.first);
+        results[k].clicks.push(...r.clicks);
+      }
+    }
+  } finally {
+    await stop();
+  }
+  const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), clicks: stats(results[k].clicks)}]));
+  out.push({engine: name, stats: s});
+  const ratio = (k, m) => (s[k][m] && s.bare[m] ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
+  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each (min / median / max, ms)`);
+  for (const k of kinds) {
+    console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
+    console.log(`  ${k.padEnd(13)} press to pixels   ${fmt(s[k].clicks).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'clicks')}`);
+  }
+}
+
+(async () => {
+  if (!fs.existsSync(path.join(webDir, 'toneria-anchor.html'))) {
+    console.error(`bench.cjs: ${webDir}/toneria-anchor.html is missing: run make web`);
+    process.exit(1);
+  }
+  console.log(`load: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} on ${os.cpus().length} cores`);
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const out = [];
+  let failed = false;
+  for (const name of engines) {
+    try {
+      await benchEngine(name, base, out);
+    } catch (e) {
+      console.log(`== ${name}: does not run here: ${String(e.message || e).split('\n')[0]}`);
+      if (name === 'chromium') failed = true;
+    }
+  }
+  server.close();
+  server.closeAllConnections();
+  console.log(`load: ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
+  fs.writeFileSync(path.join(webDir, 'bench-web.json'), JSON.stringify(out, null, 2) + '\n');
+  process.exit(failed ? 1 : 0);
+})();
