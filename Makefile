@@ -13,8 +13,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 deps:
 	bash scripts/install-deps.sh
 
+# Each build is a preset of CMakePresets.json; BUILD and the others only move its folder.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONERIA_WERROR=ON
+	cmake --preset release -B $(BUILD)
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
@@ -22,7 +23,7 @@ run: build
 
 # The calculator as one web page: $(WEB_BUILD)/toneria-anchor.html, and $(WEB_BUILD)/app/ to serve.
 web: deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTONERIA_WERROR=ON
+	cmake --preset web -B $(WEB_BUILD)
 	cmake --build $(WEB_BUILD) -j$(JOBS)
 
 # The real windows run after the rest and two at a time: their steps wait for pixels within a time
@@ -33,19 +34,19 @@ test-release: build
 	cd $(BUILD) && ctest -C soak -L soak --output-on-failure
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTONERIA_WERROR=ON -DTONERIA_SANITIZE=ON -DTONERIA_BENCH=OFF
+	cmake --preset asan -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE e2e
+	ctest --preset asan --test-dir $(ASAN_BUILD) -j$(JOBS)
 
-# The calculation's tests in WebAssembly, then the page in headless Chromium, compared pixel for pixel
-# with the replay tool of the desktop build.
+# The calculation's tests in WebAssembly, then the page in Chromium, Firefox and WebKitGTK, compared
+# pixel for pixel with the replay tool of the desktop build.
 test-web: build web
 	cd $(WEB_BUILD) && ctest --output-on-failure
 	bash tests/web/run.sh $(WEB_BUILD) $(BUILD)/toneria-replay
 
 # The Windows program, cross-built with mingw-w64; its tests run under Wine.
 windows: deps
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DTONERIA_WERROR=ON
+	cmake --preset windows -B $(WINDOWS_BUILD)
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 	cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null
 
@@ -61,14 +62,15 @@ release: build web windows
 # The parsers of outside data under libFuzzer, each for FUZZ_SECONDS (make test-fuzz FUZZ_SECONDS=3600
 # to look longer); docs/TESTING.md says how to keep what they find as a test.
 test-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONERIA_WERROR=ON -DTONERIA_LIBFUZZER=ON -DTONERIA_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --preset fuzz -B $(FUZZ_BUILD) -DTONERIA_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	cd $(FUZZ_BUILD) && ctest --output-on-failure -j$(JOBS) -L libfuzzer
+	ctest --preset fuzz --test-dir $(FUZZ_BUILD) -j$(JOBS)
 
 # The release folder is made from the builds the tests above already made, without signing.
 test: test-release test-asan test-web test-windows test-fuzz
 	bash scripts/check-layers.sh
 	bash scripts/check-format.sh
+	shellcheck $$(git ls-files '*.sh')
 	python3 scripts/check-links.py
 	bash scripts/release.sh $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) $(RELEASE_OUT)
 	bash tests/packaging/release_check.sh $(RELEASE_OUT)

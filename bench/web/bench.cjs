@@ -11,8 +11,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const {spawn} = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const lib = require('../../tests/web/browser_lib.cjs');
 
 const args = process.argv.slice(2);
 const webDir = path.resolve(args[0] || 'build-web');
@@ -79,17 +78,20 @@ function wrapPresents() {
 const presentedCount = () => (typeof toneriaPage !== 'undefined' ? toneriaPage.presents : window.bare.presents);
 const firstScreen = () => performance.getEntriesByName('toneria-first-screen')[0]?.startTime ?? null;
 
-// One page in one fresh context: the first screen, then presses one after the other, each timed from
-// the press to the present that follows it.
-async function runPuppeteer(browser, url, kind) {
+// One page in one fresh context of an engine of the browser tests: the first screen, then presses one
+// after the other, each timed from the press to the present that follows it.
+async function runPage(engine, browser, url, kind) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
-    await page.evaluateOnNewDocument(instrument);
+    // The instrument goes in before the page's own scripts where the driver can put it there, else
+    // as early as it lets: right after navigation, before the program's first present is read.
+    if (engine.can.preload) await page.evaluateOnNewDocument(instrument);
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(presentedCount, {timeout: 20000, polling: 20});
     const first = await page.evaluate(firstScreen);
+    if (!engine.can.preload) await page.evaluate(instrument);
     await page.evaluate(wrapPresents);
     const times = [];
     const points = pressPoints(kind);
@@ -111,100 +113,6 @@ async function runPuppeteer(browser, url, kind) {
   }
 }
 
-// A minimal W3C WebDriver client for WebKitWebDriver: one new session is one fresh browser.
-class WebDriver {
-  static async start() {
-    const port = 4444 + (process.pid % 1000);
-    const driver = (process.env.PATH || '').split(path.delimiter).map((d) => path.join(d, 'WebKitWebDriver')).find(fs.existsSync);
-    if (!driver) throw new Error('no WebKitWebDriver on PATH (Debian package webkit2gtk-driver)');
-    const proc = spawn(driver, [`--port=${port}`], {stdio: 'ignore'});
-    const d = new WebDriver(`http://127.0.0.1:${port}`, proc);
-    for (let i = 0; i < 100; ++i) {
-      try {
-        await d.call('GET', '/status');
-        return d;
-      } catch {
-        await new Promise((r) => setTimeout(r, 100));
-      }
-    }
-    proc.kill();
-    throw new Error('WebKitWebDriver did not answer');
-  }
-  constructor(base, proc) {
-    this.base = base;
-    this.proc = proc;
-  }
-  async call(method, route, body) {
-    const res = await fetch(this.base + route, {method, headers: {'Content-Type': 'application/json'},
-                                                body: body ? JSON.stringify(body) : undefined});
-    const json = await res.json();
-    if (!res.ok) throw new Error(`${method} ${route}: ${JSON.stringify(json.value)}`);
-    return json.value;
-  }
-  stop() {
-    this.proc.kill();
-  }
-}
-
-async function runWebDriver(driver, url, kind) {
-  const session = await driver.call('POST', '/session', {capabilities: {alwaysMatch: {
-    'webkitgtk:browserOptions': {binary: process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-                                 args: ['--automation']}}}});
-  const id = session.sessionId;
-  const run = (fn, ...a) => driver.call('POST', `/session/${id}/execute/sync`,
-                                        {script: `return (${fn}).apply(null, arguments)`, args: a});
-  try {
-    await driver.call('POST', `/session/${id}/window/rect`, {width: 1280, height: 800});
-    // The instrument goes in as early as WebDriver lets it: right after navigation, before the
-    // program's first present has been read.
-    await driver.call('POST', `/session/${id}/url`, {url});
-    for (let i = 0; i < 400 && !(await run(presentedCount)); ++i) await new Promise((r) => setTimeout(r, 25));
-    const first = await run(firstScreen);
-    await run(instrument);
-    await run(wrapPresents);
-    const inner = await run(() => [innerWidth, innerHeight]);
-    const times = [];
-    const points = pressPoints(kind).map(([x, y]) => [x - (1280 - inner[0]) / 2, y]);
-    for (let i = 0; i < clicks; ++i) {
-      const before = await run(() => window.benchPresents.length);
-      const [x, y] = points[i % points.length];
-      await driver.call('POST', `/session/${id}/actions`, {actions: [{type: 'pointer', id: 'mouse',
-        parameters: {pointerType: 'mouse'}, actions: [{type: 'pointerMove', x: Math.round(x), y, origin: 'viewport'},
-                                                       {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}]}]});
-      for (let j = 0; j < 200 && (await run(() => window.benchPresents.length)) <= before; ++j)
-        await new Promise((r) => setTimeout(r, 10));
-      await new Promise((r) => setTimeout(r, 60));
-      times.push(await run((n) => window.benchPresents[n] - window.benchPresses[window.benchPresses.length - 1], before));
-    }
-    return {first, clicks: times};
-  } finally {
-    await driver.call('DELETE', `/session/${id}`).catch(() => {});
-  }
-}
-
-function launchChromium() {
-  if (!fs.existsSync(process.env.CHROMIUM || '/usr/bin/chromium')) {
-    throw new Error('no /usr/bin/chromium (Debian package chromium; or set CHROMIUM)');
-  }
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'toneria-bench-chromium.'));
-  const a = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-             '--disable-component-update', '--disable-sync', '--disable-features=Translate,MediaRouter',
-             '--window-size=1280,1024', `--user-data-dir=${profile}`];
-  if (process.getuid?.() === 0) a.push('--no-sandbox');
-  return puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: a, headless: true,
-                           defaultViewport: null});
-}
-
-function launchFirefox() {
-  if (!fs.existsSync(process.env.FIREFOX || '/usr/bin/firefox-esr')) {
-    throw new Error('no /usr/bin/firefox-esr (Debian package firefox-esr; or set FIREFOX)');
-  }
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'toneria-bench-firefox.'));
-  return puppeteer.launch({browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-                           headless: true, userDataDir: profile, protocol: 'webDriverBiDi',
-                           extraPrefsFirefox: {'network.proxy.type': 0, 'app.update.enabled': false}});
-}
-
 function stats(values) {
   const v = values.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
   if (!v.length) return null;
@@ -217,16 +125,10 @@ async function benchEngine(name, base, out) {
   const pages = {bare: `${base}/bare/bare.html`, page: `${base}/single/toneria-anchor.html`, served: `${base}/app/`};
   if (beforeDir) Object.assign(pages, {'page-before': `${base}/before-single/toneria-anchor.html`, 'served-before': `${base}/before-app/`});
   const kinds = Object.keys(pages);
-  let runner, stop;
-  if (name === 'webkit') {
-    const driver = await WebDriver.start();
-    runner = (url, kind) => runWebDriver(driver, url, kind);
-    stop = async () => driver.stop();
-  } else {
-    const browser = await (name === 'firefox' ? launchFirefox() : launchChromium());
-    runner = (url, kind) => runPuppeteer(browser, url, kind);
-    stop = () => browser.close();
-  }
+  const engine = lib.engine(name);
+  const browser = await engine.launch(1);
+  const runner = (url, kind) => runPage(engine, browser, url, kind);
+  const stop = () => browser.close();
   const results = Object.fromEntries(kinds.map((k) => [k, {first: [], clicks: []}]));
   try {
     // Warms the engine's own caches (its binary's pages, its code cache for the test harness) once.

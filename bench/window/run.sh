@@ -12,6 +12,7 @@ echo "load: $(uptime)"
 for config in "96 1 1920x1080" "192 2 3840x2160" "288 3 3840x2160"; do
   read -r dpi scale size <<<"$config"
   (
+    # shellcheck source=SCRIPTDIR/../../tests/e2e/lib.sh
     source "$here/../../tests/e2e/lib.sh"
     start_display "$dpi" "$size"
     echo "== $dpi dpi, $size =="

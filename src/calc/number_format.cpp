@@ -20,7 +20,8 @@ NumberText numberText(double x) {
   char sci[32];
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   const auto [end, ec] = std::to_chars(sci, sci + sizeof sci, m, std::chars_format::scientific, 5);
-  if (ec != std::errc()) return out.append('?');  // FIXME: unreachable, 32 bytes hold any double
+  // 32 bytes hold any double at this precision; should that ever fail, a '?' beats a wrong number.
+  if (ec != std::errc()) return out.append('?');
 #else
   const int written = std::snprintf(sci, sizeof sci, "%.5e", m);
   if (written <= 0 || written >= static_cast<int>(sizeof sci)) return out.append('?');

@@ -2,6 +2,7 @@
 
 #include "screen/colours.h"
 #include "screen/cp932.h"
+#include "screen/layout_table.h"
 #include "screen/surface.h"
 #include "screen/text_inventory.h"
 
@@ -9,24 +10,28 @@ namespace toneria {
 
 namespace {
 
-constexpr std::string_view kTitle = "中断しました";
-constexpr std::string_view kPrompt = "任意のキーを押してください";
+// A framed white box over whatever was on the screen.
+constexpr LayoutItem kNotice[] = {
+    // fill, box (x1, y1, x2, y2, colour); text (utf8, x, y, colour, sx, sy)
+    fill(300, 250, 700, 400, kWhite),
+    box(300, 250, 700, 400, kBlack),
+    box(302, 252, 698, 398, kBlack),
+    text("中断しました", 340, 280, kBlack, 2, 2),
+    text("任意のキーを押してください", 340, 350, kBlack),
+};
+
+void noSlots(int, int, int) {}
 
 }  // namespace
 
 // Drawn with checkpoints already switched off: the program is on its way out and nothing may
 // interrupt the notice.
 void drawInterruptNotice(Surface& surface, Cp932Texts& texts) {
-  surface.fillBox(300, 250, 700, 400, kWhite);
-  surface.drawBox(300, 250, 700, 400, kBlack);
-  surface.drawBox(302, 252, 698, 398, kBlack);
-  surface.drawText(340, 280, 2, 2, kBlack, texts(kTitle));
-  surface.drawText(340, 350, 1, 1, kBlack, texts(kPrompt));
+  drawItems(surface, texts, kNotice);
 }
 
 void listInterruptNoticeTexts(TextInventory& inventory) {
-  inventory.drawn(kTitle, 2, 2);
-  inventory.drawn(kPrompt, 1, 1);
+  listTexts(kNotice, inventory, noSlots);
 }
 
 }  // namespace toneria

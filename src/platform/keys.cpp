@@ -89,6 +89,31 @@ KeyMapping mapCtrlLetter(char letter) {
   return code(letter & 0x1F);
 }
 
+KeyMapping mapKeyDown(Key key, char letter, unsigned mods) {
+  if ((mods & kModCtrl) && letter != 0) {
+    const KeyMapping m = mapCtrlLetter(letter);
+    if (m.kind != KeyMapping::Kind::None) return m;
+  }
+  return mapKey(key, mods);
+}
+
+bool eventFromKeyMapping(const KeyMapping& mapping, Event& out) {
+  switch (mapping.kind) {
+    case KeyMapping::Kind::Code:
+      out = {EventType::Key, 0, 0, 1, mapping.value};
+      return true;
+    case KeyMapping::Kind::Function:
+      out = {EventType::FunctionKey, 0, 0, 1, mapping.value};
+      return true;
+    case KeyMapping::Kind::CtrlC:
+      out = {EventType::CtrlC};
+      return true;
+    case KeyMapping::Kind::None:
+      break;
+  }
+  return false;
+}
+
 KeyMapping mapTypedCode(int c, unsigned mods) {
   if (mods & kModCtrl) return {};
   if ((c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF)) return code(c);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/window.h"
+
 namespace toneria {
 
 // Keys by what they are, not by any platform's numbering. Letters and typed characters are not here:
@@ -62,6 +64,14 @@ struct KeyMapping {
 KeyMapping mapKey(Key key, unsigned mods);
 // A letter key pressed with Ctrl held, 'a'..'z' or 'A'..'Z': its control code, or Ctrl+C.
 KeyMapping mapCtrlLetter(char letter);
+// A key going down, as every keyboard backend sees it: key is what the native switch named it, letter
+// the letter the key stands for ('a'..'z' or 'A'..'Z', 0 for none) in the platform's own numbering.
+// Ctrl+letter types no text, so its control code comes from the key; anything else goes through
+// mapKey.
+KeyMapping mapKeyDown(Key key, char letter, unsigned mods);
+
+// The program event a mapping stands for; false for Kind::None, which stands for none.
+bool eventFromKeyMapping(const KeyMapping& mapping, Event& out);
 // A typed character: printable ASCII, or a half-width katakana as its single CP932 byte (0xA1-0xDF).
 // Never while Ctrl is held: those come from the key (mapCtrlLetter).
 KeyMapping mapTypedCode(int code, unsigned mods);

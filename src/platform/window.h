@@ -84,6 +84,10 @@ class Window {
   virtual void moveTo(int left, int top) = 0;
   virtual void setInputMethodEnabled(bool enabled) = 0;
 
+  // The program has ended with this exit code. A window that outlives the program (a page) says so;
+  // a desktop window simply goes with the process.
+  virtual void programEnded(int /*exitCode*/) {}
+
   // Test seams; the real window ignores them. atCheckpoint may throw to inject a runtime error.
   virtual void atCheckpoint(std::uint64_t /*count*/) {}
   virtual bool takeImageFailure() { return false; }

@@ -1,4 +1,4 @@
-// The CRC-32 of PNG, zlib and the glyph atlas's header (reflected polynomial 0xEDB88320). One table
+// The CRC-32 of PNG, zlib and the glyph atlas's body (reflected polynomial 0xEDB88320). One table
 // for everything in the program that checks or writes one.
 #pragma once
 #include <cstddef>

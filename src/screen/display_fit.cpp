@@ -64,6 +64,11 @@ DisplayFit fitDisplay(int surfaceWidth, int surfaceHeight, double wanted, int av
   return {static_cast<int>(width), static_cast<int>(height), 0};
 }
 
+int wholeScaleWithin(const DisplayFit& fit, int surfaceWidth) {
+  if (fit.wholeScale > 0) return fit.wholeScale;
+  return surfaceWidth > 0 ? std::max(1, fit.width / surfaceWidth) : 1;
+}
+
 int surfaceCoordinate(int displayCoordinate, int surfaceSize, int displaySize) {
   if (displaySize <= 0 || surfaceSize <= 0) return displayCoordinate;
   const std::int64_t n = std::int64_t{displayCoordinate} * surfaceSize;

@@ -32,6 +32,11 @@ struct DisplayFit {
 // has nothing to show: 0 x 0 at whole scale 1.
 DisplayFit fitDisplay(int surfaceWidth, int surfaceHeight, double wanted, int availWidth, int availHeight);
 
+// The largest whole scale no larger than the fit, for a backend that shows only whole scales: the
+// fit's own where it is whole, otherwise its size rounded down to a whole multiple of the surface;
+// never below 1 (a room smaller than the surface shows it at 1, cut off).
+int wholeScaleWithin(const DisplayFit& fit, int surfaceWidth);
+
 // The surface pixel under a display pixel, along one axis, for a picture of displaySize display
 // pixels showing surfaceSize surface pixels: floor(displayCoordinate surfaceSize / displaySize),
 // rounded down for negative coordinates too. Not clamped: a press beside the picture is a press past

@@ -7,7 +7,7 @@ namespace toneria {
 
 namespace {
 
-void drawText(Surface& surface, const LayoutItem& item, int x, int y, std::string_view cp932) {
+void drawText(Surface& surface, const LayoutItem& item, float x, float y, std::string_view cp932) {
   if (item.colour == kForeground) {
     surface.drawText(x, y, item.sx, item.sy, cp932);
   } else {
@@ -15,9 +15,9 @@ void drawText(Surface& surface, const LayoutItem& item, int x, int y, std::strin
   }
 }
 
-void drawOnce(Surface& surface, Cp932Texts& texts, const LayoutItem& item, int dx, int dy,
+void drawOnce(Surface& surface, Cp932Texts& texts, const LayoutItem& item, float dx, float dy,
               std::span<const std::string_view> slots) {
-  const int x1 = item.x1 + dx, y1 = item.y1 + dy, x2 = item.x2 + dx, y2 = item.y2 + dy;
+  const float x1 = item.x1 + dx, y1 = item.y1 + dy, x2 = item.x2 + dx, y2 = item.y2 + dy;
   switch (item.op) {
     case ItemOp::Text:
       drawText(surface, item, x1, y1, texts(item.utf8));
@@ -45,15 +45,25 @@ void drawOnce(Surface& surface, Cp932Texts& texts, const LayoutItem& item, int d
   }
 }
 
+void drawRows(Surface& surface, Cp932Texts& texts, std::span<const LayoutItem> items,
+              std::span<const std::string_view> slots, float top) {
+  for (const LayoutItem& item : items) {
+    for (int k = 0; k < item.repeat.count; ++k) {
+      drawOnce(surface, texts, item, static_cast<float>(k * item.repeat.dx),
+               static_cast<float>(k * item.repeat.dy) + top, slots);
+    }
+  }
+}
+
 }  // namespace
 
 void drawItems(Surface& surface, Cp932Texts& texts, std::span<const LayoutItem> items,
                std::span<const std::string_view> slots) {
-  for (const LayoutItem& item : items) {
-    for (int k = 0; k < item.repeat.count; ++k) {
-      drawOnce(surface, texts, item, k * item.repeat.dx, k * item.repeat.dy, slots);
-    }
-  }
+  drawRows(surface, texts, items, slots, 0);
+}
+
+void drawItemsBelow(Surface& surface, Cp932Texts& texts, std::span<const LayoutItem> items, float top) {
+  drawRows(surface, texts, items, {}, top);
 }
 
 }  // namespace toneria

@@ -1,6 +1,7 @@
-// The vocabulary in which the main screen's fixed drawings are written down: one constexpr row per
-// drawing call, in drawing order, and a loop that draws the rows. Texts are UTF-8 literals that the
-// loop converts through Cp932Texts; the few texts that change are handed in as CP932 slots.
+// The vocabulary in which every screen's fixed drawings are written down (the main screen, the help
+// overlay, the about screen, the Ctrl+C notice): one constexpr row per drawing call, in drawing
+// order, and a loop that draws the rows. A text at a position is a Text row; texts are UTF-8 literals
+// that the loop converts through Cp932Texts; the few texts that change are handed in as CP932 slots.
 // What a screen looks like is up to the tables of each screen, not this file.
 #pragma once
 #include <span>
@@ -55,10 +56,15 @@ constexpr LayoutItem fill(int x1, int y1, int x2, int y2, int colour) {
 constexpr LayoutItem box(const Rect& r, int colour) {
   return box(r.x1, r.y1, r.x2, r.y2, colour);
 }
+constexpr LayoutItem fill(const Rect& r, int colour) {
+  return fill(r.x1, r.y1, r.x2, r.y2, colour);
+}
 
 // Draws the rows in order. Allocates only the first time a literal is converted.
 void drawItems(Surface& surface, Cp932Texts& texts, std::span<const LayoutItem> items,
                std::span<const std::string_view> slots = {});
+// The same for rows whose y counts from top (a screen laid out against the graph's corner).
+void drawItemsBelow(Surface& surface, Cp932Texts& texts, std::span<const LayoutItem> items, float top);
 
 // The rows' fixed texts at their scales; for each slot row, slotTexts(slot, sx, sy) lists what that
 // slot can hold.

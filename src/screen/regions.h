@@ -1,10 +1,13 @@
 // Where the parts of the screens are that more than one place needs: the graph's corners, the mouse
-// regions of the main screen (hole-length scale, material grid, FC buttons) with the grid's cells, and
+// regions of the main screen (hole-length scale, material grid, FC buttons) with the grid's cells (from
+// the catalogue's rows), and
 // the return boxes of the help and formula screens. The drawing, the hit tests, the restart point and
 // the tests all read them from here; the rest of each screen's layout stays in its own table.
 #pragma once
 #include <array>
+#include <cstddef>
 
+#include "calc/catalogue.h"
 #include "screen/rect.h"
 
 namespace toneria {
@@ -32,33 +35,56 @@ inline constexpr Rect kGridCellArea{550, 300, 800, 690};
 inline constexpr Rect kBoltColumn{550, kGridCellArea.y1, 610, kGridCellArea.y2};
 inline constexpr Rect kBarColumn{690, kGridCellArea.y1, 800, kGridCellArea.y2};
 
-// The grid's cells in catalogue order, each tested strictly. Neighbouring cells leave one-pixel gaps
-// that select nothing, and rows 8 and 9 of the bar column hold two bars each.
-// clang-format off
-inline constexpr std::array<Rect, 20> kGridCells{{
-    //  x1   y1   x2   y2
-    {550, 300, 610, 339},  // M8
-    {550, 340, 610, 379},  // M10
-    {550, 380, 610, 419},  // M12
-    {550, 420, 610, 459},  // M16
-    {550, 460, 610, 499},  // M20
-    {550, 500, 610, 539},  // M22
-    {550, 540, 610, 579},  // M24
-    {550, 580, 610, 619},  // M30
-    {550, 620, 610, 690},  // M36
-    {690, 300, 800, 339},  // D6
-    {690, 340, 800, 379},  // D10
-    {690, 380, 800, 419},  // D13
-    {690, 420, 800, 459},  // D16
-    {690, 460, 800, 499},  // D19
-    {690, 500, 800, 539},  // D22
-    {690, 540, 800, 579},  // D25
-    {690, 580, 745, 619},  // D29
-    {746, 580, 800, 619},  // D32
-    {690, 620, 745, 660},  // D35
-    {746, 620, 800, 660},  // D38
-}};
-// clang-format on
+// The grid's rows: 40 pixels apart from the header rule at y 300. The last row of the bolt column
+// reaches below the grid region, to the bottom of the cells' area.
+inline constexpr int kGridRowTop = kGridRegion.y1;
+inline constexpr int kGridRowPitch = 40;
+
+// Where each part of a grid row lies across, and where its label starts within it.
+struct GridSpan {
+  int x1, x2;
+  int labelX;
+};
+inline constexpr GridSpan kBoltSpan{kBoltColumn.x1, kBoltColumn.x2, 565};
+inline constexpr GridSpan kBarSpan{kBarColumn.x1, kBarColumn.x2, 725};
+inline constexpr GridSpan kBarLeftSpan{kBarColumn.x1, 745, 705};
+inline constexpr GridSpan kBarRightSpan{746, kBarColumn.x2, 755};
+
+constexpr GridSpan gridSpan(const MaterialEntry& e) {
+  if (e.column == GridColumn::Bolt) return kBoltSpan;
+  if (e.half == GridHalf::Left) return kBarLeftSpan;
+  if (e.half == GridHalf::Right) return kBarRightSpan;
+  return kBarSpan;
+}
+
+// The top of a grid row, 1..kGridRows; a label's text starts 16 pixels below it.
+constexpr int gridRowTop(int row) {
+  return kGridRowTop + kGridRowPitch * (row - 1);
+}
+inline constexpr int kGridLabelDrop = 16;
+
+// A material's cell, tested strictly. Neighbouring cells leave one-pixel gaps that select nothing.
+constexpr Rect gridCell(const MaterialEntry& e) {
+  const GridSpan span = gridSpan(e);
+  const int top = gridRowTop(e.row);
+  int bottom = top + kGridRowPitch - 1;
+  if (e.row == kGridRows) bottom = e.column == GridColumn::Bolt ? kGridCellArea.y2 : kGridRegion.y2;
+  return {span.x1, top, span.x2, bottom};
+}
+
+// Where a material's label is drawn: its three half-width character cells.
+constexpr Rect gridLabelCells(const MaterialEntry& e) {
+  const int x = gridSpan(e).labelX;
+  const int y = gridRowTop(e.row) + kGridLabelDrop;
+  return {x, y, x + 29, y + 19};
+}
+
+// The grid's cells in catalogue order, as the grid handler tests them.
+inline constexpr std::array<Rect, kMaterials.size()> kGridCells = [] {
+  std::array<Rect, kMaterials.size()> cells{};
+  for (std::size_t i = 0; i < kMaterials.size(); ++i) cells[i] = gridCell(kMaterials[i]);
+  return cells;
+}();
 
 // The dark-red return boxes: drawn as frames, and a press strictly inside one leaves its screen.
 inline constexpr Rect kHelpReturnBox{230, 20, 650, 80};

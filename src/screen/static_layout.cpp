@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "calc/number_format.h"
 #include "screen/cp932.h"
-#include "screen/layout_table.h"
 #include "screen/regions.h"
 #include "screen/surface.h"
 #include "screen/text_inventory.h"
@@ -23,11 +23,30 @@ constexpr bool allAscii(const std::array<MaterialEntry, 20>& entries) {
 }
 static_assert(allAscii(kMaterials));
 
+// The bar column's rows from here down hold two bars each, as the catalogue places them.
+constexpr int kFirstSharedRow = [] {
+  int first = kGridRows;
+  for (const MaterialEntry& e : kMaterials)
+    if (e.half != GridHalf::Whole && e.row < first) first = e.row;
+  return first;
+}();
+
 constexpr int kFcSlot = 0;
 constexpr int kFcX = 830, kFcY = 95;
 
-constexpr int kGridHeaderColour = kBlue;
 constexpr int kCapsuleColour = kPurple;
+constexpr int kCapsuleLabelX = 630;
+
+// The capsule column: its header, then a label in each row; it selects nothing.
+constexpr auto kCapsuleColumn = [] {
+  std::array<LayoutItem, 1 + kCapsuleLabels.size()> rows{};
+  rows[0] = kCapsuleHeader;
+  for (std::size_t k = 0; k < kCapsuleLabels.size(); ++k) {
+    const int row = static_cast<int>(k) + 1;
+    rows[k + 1] = text(kCapsuleLabels[k], kCapsuleLabelX, gridRowTop(row) + kGridLabelDrop, kCapsuleColour);
+  }
+  return rows;
+}();
 
 // Title and hints, the Fc control, the frames of the allowable-load boxes, and the grid's fills and
 // rules; the grid's texts follow from the catalogue.
@@ -61,10 +80,11 @@ constexpr LayoutItem kUpperLayout[] = {
     fill(691, 301, 798, 659, kYellow),
     box(550, 270, 800, 662, kBlue),
     box(552, 272, 798, 660, kBlue),
-    line(550, 300, 800, 300, kBlue, {.count = 9, .dy = 40}),
+    line(550, kGridRowTop, 800, kGridRowTop, kBlue, {.count = kGridRows, .dy = kGridRowPitch}),
     line(610, 270, 610, 660, kBlue),
     line(690, 270, 690, 660, kBlue),
-    line(745, 580, 745, 660, kBlue),  // rows 8 and 9 hold two bars each
+    // Between the two bars of the rows that hold two.
+    line(kBarLeftSpan.x2, gridRowTop(kFirstSharedRow), kBarLeftSpan.x2, 660, kBlue),
 };
 // clang-format on
 
@@ -97,10 +117,6 @@ constexpr LayoutItem kGraphLayout[] = {
     text("穿孔長(cm)", 20, 640),
 };
 
-void drawGridText(Surface& surface, Cp932Texts& texts, const GridText& item, int colour) {
-  surface.drawText(item.x, item.y, 1, 1, colour, texts(item.utf8));
-}
-
 void drawColumnLabels(Surface& surface, GridColumn column) {
   for (std::size_t i = 0; i < kMaterials.size(); ++i) {
     if (kMaterials[i].column != column) continue;
@@ -110,11 +126,10 @@ void drawColumnLabels(Surface& surface, GridColumn column) {
 
 // Capsule column first, then bolts, then bars, each column after its header.
 void drawGridTexts(Surface& surface, Cp932Texts& texts) {
-  drawGridText(surface, texts, kCapsuleHeader, kGridHeaderColour);
-  for (const GridText& label : kCapsuleLabels) drawGridText(surface, texts, label, kCapsuleColour);
-  drawGridText(surface, texts, kBoltHeader, kGridHeaderColour);
+  drawItems(surface, texts, kCapsuleColumn);
+  drawItems(surface, texts, std::span(&kBoltHeader, 1));
   drawColumnLabels(surface, GridColumn::Bolt);
-  drawGridText(surface, texts, kBarHeader, kGridHeaderColour);
+  drawItems(surface, texts, std::span(&kBarHeader, 1));
   drawColumnLabels(surface, GridColumn::Bar);
 }
 
@@ -134,7 +149,8 @@ void drawFcValue(Surface& surface, float Fc) {
 }
 
 void drawMaterialLabel(Surface& surface, const MaterialEntry& entry, int colour) {
-  surface.drawText(entry.labelX, entry.labelY, 1, 1, colour, entry.gridLabel);
+  const Rect at = gridLabelCells(entry);
+  surface.drawText(at.x1, at.y1, 1, 1, colour, entry.gridLabel);
 }
 
 void drawAllMaterialLabels(Surface& surface, int colour) {
@@ -146,9 +162,9 @@ void listStaticLayoutTexts(TextInventory& inventory) {
   const auto numbers = [&](int, int sx, int sy) { inventory.drawn(kNumberCharacters, sx, sy); };
   listTexts(kUpperLayout, inventory, numbers);
   listTexts(kGraphLayout, inventory, numbers);
-  for (const GridText* header : {&kCapsuleHeader, &kBoltHeader, &kBarHeader})
-    inventory.drawn(header->utf8, 1, 1);
-  for (const GridText& label : kCapsuleLabels) inventory.drawn(label.utf8, 1, 1);
+  listTexts(kCapsuleColumn, inventory, numbers);
+  listTexts(std::span(&kBoltHeader, 1), inventory, numbers);
+  listTexts(std::span(&kBarHeader, 1), inventory, numbers);
   for (const MaterialEntry& entry : kMaterials) inventory.drawn(entry.gridLabel, 1, 1);
 }
 

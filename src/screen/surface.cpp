@@ -272,7 +272,7 @@ void Surface::clearWindow() {
 void Surface::setColours(int background, int foreground, int text) {
   colourRgb(background);
   colourRgb(foreground);
-  colourRgb(text);
+  colourRgb(text);  // checked only: nothing draws in it
   background_ = background;
   foreground_ = foreground;
 }

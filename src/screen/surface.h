@@ -58,6 +58,8 @@ class Surface {
   void floodFill(float x, float y, int paint, int border);
   void plotPoint(float x, float y, int colour);
   void clearWindow();
+  // The text colour is range-checked like the other two and then unused: a text is drawn in the
+  // foreground colour or in the colour its call names.
   void setColours(int background, int foreground, int text);
   int foreground() const { return foreground_; }
 

@@ -73,7 +73,7 @@ inline std::string whileHeld(std::string_view event) {
 
 // Where a grid label's three half-width cells lie.
 inline Rect labelCells(const MaterialEntry& e) {
-  return {e.labelX, e.labelY, e.labelX + 29, e.labelY + 19};
+  return gridLabelCells(e);
 }
 
 inline const MaterialEntry& entryNamed(std::string_view materialName) {

@@ -72,50 +72,16 @@ TEST(Catalogue, EveryEntryKeepsTheInvariants) {
   EXPECT_EQ(findMaterial(""), nullptr);
 }
 
-TEST(Catalogue, LabelPositionsFollowTheGridGeometry) {
+TEST(Catalogue, EveryMaterialHasARowOfTheGrid) {
   for (const MaterialEntry& e : kMaterials) {
     SCOPED_TRACE(e.materialName);
     ASSERT_GE(e.row, 1);
-    ASSERT_LE(e.row, 9);
-    EXPECT_EQ(e.labelY, 316 + 40 * (e.row - 1));
-    if (e.column == GridColumn::Bolt) {
-      EXPECT_EQ(e.labelX, 565);
-    } else if (e.row <= 7) {
-      EXPECT_EQ(e.labelX, 725);
-    } else {
-      EXPECT_TRUE(e.labelX == 705 || e.labelX == 755);
-    }
+    ASSERT_LE(e.row, kGridRows);
+    // Only the bar column's last two rows hold two bars.
+    EXPECT_EQ(e.half != GridHalf::Whole, e.column == GridColumn::Bar && e.row >= 8);
   }
-  EXPECT_EQ(findMaterial("D29")->labelX, 705);
-  EXPECT_EQ(findMaterial("D32")->labelX, 755);
-  EXPECT_EQ(findMaterial("D35")->labelX, 705);
-  EXPECT_EQ(findMaterial("D38")->labelX, 755);
   EXPECT_EQ(kMaterials[0].gridLabel, "M 8");
   EXPECT_EQ(kMaterials[9].gridLabel, "D 6");
-}
-
-TEST(Catalogue, CapsuleLabels) {
-  constexpr std::string_view kTexts[] = {"Q- 8", "Q-10", "Q-12", "Q-16", "Q-19",
-                                         "Q-22", "Q-25", "Q-30", "Q-36"};
-  for (int k = 0; k < 9; ++k) {
-    EXPECT_EQ(kCapsuleLabels[k].utf8, kTexts[k]);
-    EXPECT_EQ(kCapsuleLabels[k].x, 630);
-    EXPECT_EQ(kCapsuleLabels[k].y, 316 + 40 * k);
-  }
-}
-
-TEST(Catalogue, HeadersAreTheExactCharacters) {
-  // Spelled as escapes here so that the test does not depend on how the header's source was saved.
-  EXPECT_EQ(kBoltHeader.utf8, "\xEF\xBE\x8E\xEF\xBE\x9E\xEF\xBE\x99\xEF\xBE\x84");  // U+FF8E FF9E FF99 FF84
-  EXPECT_EQ(kCapsuleHeader.utf8,
-            "\xEF\xBD\xB6\xEF\xBE\x8C\xEF\xBE\x9F\xEF\xBD\xBE\xEF\xBE\x99");  // U+FF76 FF8C FF9F FF7E FF99
-  EXPECT_EQ(kBarHeader.utf8, "\xE9\x89\x84 \xE7\xAD\x8B");                    // U+9244, blank, U+7B4B
-  EXPECT_EQ(kBoltHeader.x, 565);
-  EXPECT_EQ(kCapsuleHeader.x, 625);
-  EXPECT_EQ(kBarHeader.x, 715);
-  EXPECT_EQ(kBoltHeader.y, 280);
-  EXPECT_EQ(kCapsuleHeader.y, 280);
-  EXPECT_EQ(kBarHeader.y, 280);
 }
 
 }  // namespace

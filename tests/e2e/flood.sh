@@ -8,6 +8,7 @@
 # Usage: flood.sh TONERIA_ANCHOR TONERIA_REPLAY
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$here/lib.sh"
 app=$1
 replay=$2

@@ -7,6 +7,7 @@
 # Usage: hidpi_window.sh TONERIA_ANCHOR TONERIA_REPLAY
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$here/lib.sh"
 app=$1
 replay=$2

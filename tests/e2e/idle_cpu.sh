@@ -5,6 +5,7 @@
 # Usage: idle_cpu.sh TONERIA_ANCHOR TONERIA_REPLAY
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$here/lib.sh"
 app=$1
 start_display 96

@@ -1,8 +1,16 @@
+# shellcheck shell=bash
 # Shared by the end-to-end tests: a private Xvfb with openbox, the calculator's window found by its
-# pid, and screenshots of its client area compared with what the replay tool renders.
+# pid, screenshots of its client area compared with what the replay tool renders, and the one list of
+# steps every desktop backend's window goes through.
 set -euo pipefail
 
 E2E_OUT=${E2E_OUT:-$(mktemp -d /tmp/toneria-e2e.XXXXXX)}
+# The script that sources this sets app and replay (the programs under test); step and desktop_steps
+# keep script (the replay lines so far) and failed (1 once a step missed).
+app=${app:-}
+replay=${replay:-}
+script=${script:-}
+failed=${failed:-0}
 mkdir -p "$E2E_OUT"
 XVFB_PID=""
 WM_PID=""
@@ -20,7 +28,8 @@ start_display() {
     sleep 0.05
   done
   [ -s "$fdfile" ] || { echo "Xvfb did not start"; cat "$E2E_OUT/xvfb.log"; exit 1; }
-  export DISPLAY=":$(head -n1 "$fdfile")"
+  DISPLAY=":$(head -n1 "$fdfile")"
+  export DISPLAY
   openbox >"$E2E_OUT/openbox.log" 2>&1 &
   WM_PID=$!
   sleep 0.5
@@ -28,9 +37,9 @@ start_display() {
 }
 
 stop_display() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "${APP_PID:-}" ]; then kill "$APP_PID" 2>/dev/null || true; fi
+  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
 }
 
 # start_app BINARY: sets APP_PID and WID.
@@ -134,4 +143,52 @@ expect_clean_endings() {
   kill "$keys" 2>/dev/null || true
   wait "$keys" 2>/dev/null || true
   [ "$APP_RC" = "0" ] || { echo "closing the window during a series of inputs ended the program with $APP_RC"; failed=1; }
+}
+
+# expect_window_basics: the caption, and the maximised window that start-up asks for (the surface then
+# sits at the client area's top-left, the rest white). Uses $WID.
+expect_window_basics() {
+  local caption state
+  caption=$(xprop -id "$WID" _NET_WM_NAME | sed 's/.*= //')
+  [ "$caption" = '"ﾄﾈﾘｱｱﾝｶｰ"' ] || { echo "caption is $caption"; exit 1; }
+  state=$(xprop -id "$WID" _NET_WM_STATE)
+  [[ "$state" == *MAXIMIZED_VERT* && "$state" == *MAXIMIZED_HORZ* ]] || { echo "not maximised: $state"; exit 1; }
+}
+
+# desktop_steps: the steps every desktop backend's real window must show exactly as the replay does:
+# the FC buttons, the grid and its gaps, the scale, arrows, the Clear key, double-clicks, F1, F2 and
+# the about screen and the ways back from each, typed characters. Uses $WID; sets $script and
+# $failed. A backend's own checks follow in its script.
+desktop_steps() {
+  failed=0
+  script=""
+  step start ""
+  step fc-plus "click 880 105" mousemove --window "$WID" 880 105 click 1
+  step m20 "click 580 480" mousemove --window "$WID" 580 480 click 1
+  step right "key right" key Right
+  step scale-250 "click 350 630" mousemove --window "$WID" 350 630 click 1
+  # Two quick clicks on neighbouring scale marks, 20 px apart, are two clicks, not a double-click.
+  step scale-100-120 $'click 200 630\nclick 220 630' mousemove --window "$WID" 200 630 click 1 \
+    mousemove --window "$WID" 220 630 click 1
+  step gap "click 580 339" mousemove --window "$WID" 580 339 click 1
+  step up "key up" key Up
+  # The second press of a double-click counts as no press: one step of Fc, not two.
+  step double-click "dblclick 880 105" mousemove --window "$WID" 880 105 click --repeat 2 --delay 60 1
+  # The Clear key is keypad 5 with Num Lock off (KP_Begin on X). xdotool's own Clear keysym is not on
+  # the X keyboard: xdotool maps it to a spare key code for each call, which Wine sees only once.
+  step clear-key "key clear" key KP_Begin
+  step help "key f1" key F1
+  step about "key ctrl+l" key ctrl+l
+  step from-about "key ctrl+l" key ctrl+l
+  step formula "key f2" key F2
+  step from-formula "click 500 30" mousemove --window "$WID" 500 30 click 1
+  step help2 "key f1" key F1
+  step about2 "key shift+home" key shift+Home
+  step from-about2 "key clear" key KP_Begin
+  step help3 "key f1" key F1
+  step from-help3 "click 400 50" mousemove --window "$WID" 400 50 click 1
+  # Typed characters come from the key events by the layout: a shifted one closes the help overlay too.
+  step help4 "key f1" key F1
+  step shifted-closes-help "key !" key shift+1
+  step typed "key a" key a
 }

@@ -4,40 +4,15 @@
 # Usage: real_window.sh TONERIA_ANCHOR TONERIA_REPLAY
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$here/lib.sh"
 app=$1
 replay=$2
 start_display 96
 start_app "$app"
 
-caption=$(xprop -id "$WID" _NET_WM_NAME | sed 's/.*= //')
-[ "$caption" = '"ﾄﾈﾘｱｱﾝｶｰ"' ] || { echo "caption is $caption"; exit 1; }
-# Start-up maximises the window; the surface then sits at the client area's top-left, the rest white.
-state=$(xprop -id "$WID" _NET_WM_STATE)
-[[ "$state" == *MAXIMIZED_VERT* && "$state" == *MAXIMIZED_HORZ* ]] || { echo "not maximised: $state"; exit 1; }
-
-failed=0
-script=""
-
-step start ""
-step fc-plus "click 880 105" mousemove --window "$WID" 880 105 click 1
-step m20 "click 580 480" mousemove --window "$WID" 580 480 click 1
-step right "key right" key Right
-step scale-250 "click 350 630" mousemove --window "$WID" 350 630 click 1
-# Two quick clicks on neighbouring scale marks, 20 px apart, are two clicks, not a double-click.
-step scale-100-120 $'click 200 630\nclick 220 630' mousemove --window "$WID" 200 630 click 1 mousemove --window "$WID" 220 630 click 1
-step gap "click 580 339" mousemove --window "$WID" 580 339 click 1
-step up "key up" key Up
-step help "key f1" key F1
-step about "key ctrl+l" key ctrl+l
-step from-about "key ctrl+l" key ctrl+l
-step formula "key f2" key F2
-step from-formula "click 500 30" mousemove --window "$WID" 500 30 click 1
-step help2 "key f1" key F1
-step from-help "click 400 50" mousemove --window "$WID" 400 50 click 1
-# Typed characters come from the key events by the layout: a shifted one closes the help overlay too.
-step help3 "key f1" key F1
-step shifted-closes-help "key !" key shift+1
+expect_window_basics
+desktop_steps
 
 # Uncovering repaints; Ctrl+C, closing, and closing during a burst of input end it with 0.
 expect_clean_endings 5 3

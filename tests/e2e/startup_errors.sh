@@ -6,6 +6,7 @@
 # Usage: startup_errors.sh TONERIA_ANCHOR TONERIA_REPLAY
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=SCRIPTDIR/lib.sh
 source "$here/lib.sh"
 app=$1
 failed=0

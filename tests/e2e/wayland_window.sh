@@ -35,7 +35,7 @@ done
 export DISPLAY
 
 start_app "$app"
-send() { python3 "$here/xsend.py" "$WID" "$@"; }
+send() { python3 "$here/helpers/xsend.py" "$WID" "$@"; }
 
 failed=0
 script=""

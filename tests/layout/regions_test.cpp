@@ -33,6 +33,41 @@ TEST(Rect, HoldsIncludesTheEdgesAndHoldsStrictlyOnlyTheInside) {
   EXPECT_TRUE((Rect{0, 0, -1, -1}).empty());
 }
 
+// The cells and label positions come from the catalogue's rows; these are the places the grid's
+// drawing and the golden images were made for.
+TEST(Regions, GridCellsAndLabelsDeriveFromTheCatalogue) {
+  // clang-format off
+  constexpr Rect kExpectedCells[] = {
+      {550, 300, 610, 339}, {550, 340, 610, 379}, {550, 380, 610, 419}, {550, 420, 610, 459},
+      {550, 460, 610, 499}, {550, 500, 610, 539}, {550, 540, 610, 579}, {550, 580, 610, 619},
+      {550, 620, 610, 690},  // M36 reaches below the grid region
+      {690, 300, 800, 339}, {690, 340, 800, 379}, {690, 380, 800, 419}, {690, 420, 800, 459},
+      {690, 460, 800, 499}, {690, 500, 800, 539}, {690, 540, 800, 579},
+      {690, 580, 745, 619}, {746, 580, 800, 619},  // D29, D32
+      {690, 620, 745, 660}, {746, 620, 800, 660},  // D35, D38
+  };
+  // clang-format on
+  ASSERT_EQ(kGridCells.size(), std::size(kExpectedCells));
+  for (std::size_t i = 0; i < kGridCells.size(); ++i) {
+    const MaterialEntry& e = kMaterials[i];
+    SCOPED_TRACE(std::string(e.materialName));
+    EXPECT_EQ(kGridCells[i], kExpectedCells[i]);
+    const Rect label = gridLabelCells(e);
+    EXPECT_EQ(label.y1, 316 + 40 * (e.row - 1));
+    EXPECT_EQ(label.width(), 30);
+    EXPECT_EQ(label.height(), 20);
+    if (e.column == GridColumn::Bolt) {
+      EXPECT_EQ(label.x1, 565);
+    } else if (e.row <= 7) {
+      EXPECT_EQ(label.x1, 725);
+    }
+  }
+  EXPECT_EQ(gridLabelCells(*findMaterial("D29")).x1, 705);
+  EXPECT_EQ(gridLabelCells(*findMaterial("D32")).x1, 755);
+  EXPECT_EQ(gridLabelCells(*findMaterial("D35")).x1, 705);
+  EXPECT_EQ(gridLabelCells(*findMaterial("D38")).x1, 755);
+}
+
 // Each material's three-character label stands strictly inside the cell that selects it, the cells
 // lie in the grid's area and in one of its two clickable columns, and no point selects two cells.
 TEST(Regions, EveryGridCellHoldsItsOwnLabelAndNoOther) {
@@ -40,11 +75,12 @@ TEST(Regions, EveryGridCellHoldsItsOwnLabelAndNoOther) {
     const Rect& cell = kGridCells[i];
     const MaterialEntry& e = kMaterials[i];
     SCOPED_TRACE(std::string(e.materialName));
-    EXPECT_TRUE(cell.holdsStrictly(e.labelX, e.labelY));
-    EXPECT_TRUE(cell.holdsStrictly(e.labelX + 29, e.labelY + 19));
+    const Rect label = gridLabelCells(e);
+    EXPECT_TRUE(cell.holdsStrictly(label.x1, label.y1));
+    EXPECT_TRUE(cell.holdsStrictly(label.x2, label.y2));
     for (std::size_t j = 0; j < kGridCells.size(); ++j) {
       if (j == i) continue;
-      EXPECT_FALSE(kGridCells[j].holdsStrictly(e.labelX, e.labelY)) << kMaterials[j].materialName;
+      EXPECT_FALSE(kGridCells[j].holdsStrictly(label.x1, label.y1)) << kMaterials[j].materialName;
     }
     EXPECT_TRUE(kGridCellArea.holds(cell.x1, cell.y1) && kGridCellArea.holds(cell.x2, cell.y2));
     const Rect& column = e.column == GridColumn::Bolt ? kBoltColumn : kBarColumn;

@@ -3,6 +3,7 @@
 
 #include "calc/catalogue.h"
 #include "layout/screen_fixture.h"
+#include "screen/regions.h"
 #include "screen/static_layout.h"
 
 namespace toneria::testing {
@@ -163,8 +164,9 @@ TEST_F(StaticLayoutTest, TextsHaveInkInTheirCells) {
 
   EXPECT_EQ(ink({835, 90, 839, 119}), 0) << "the Fc value starts with a blank";
   EXPECT_EQ(ink({55, 210, 64, 579}), 0) << "the strength labels start with a blank";
-  for (const GridText& label : kCapsuleLabels) {
-    EXPECT_GT(count({label.x, label.y, label.x + 39, label.y + 19}, 6), 10) << label.utf8;
+  for (int row = 1; row <= kGridRows; ++row) {
+    const int y = 316 + 40 * (row - 1);
+    EXPECT_GT(count({630, y, 669, y + 19}, 6), 10) << kCapsuleLabels[static_cast<std::size_t>(row - 1)];
   }
 }
 
@@ -174,7 +176,7 @@ class MaterialLabelTest : public StaticLayoutTest {
   void expectHighlighted(std::size_t highlighted) const {
     for (std::size_t i = 0; i < kMaterials.size(); ++i) {
       const MaterialEntry& m = kMaterials[i];
-      const Rect cell{m.labelX, m.labelY, m.labelX + 29, m.labelY + 19};
+      const Rect cell = gridLabelCells(m);
       const int shown = i == highlighted ? kHighlightColour : kLabelColour;
       const int other = i == highlighted ? kLabelColour : kHighlightColour;
       EXPECT_GT(count(cell, shown), 10) << m.gridLabel;
@@ -208,6 +210,28 @@ TEST_F(StaticLayoutTest, FcValueRedrawMatchesAFreshLayout) {
     drawRestart();
     EXPECT_TRUE(sameAs(redrawn)) << "Fc " << Fc;
   }
+}
+
+TEST(StaticLayoutTexts, CapsuleLabels) {
+  constexpr std::string_view kTexts[] = {"Q- 8", "Q-10", "Q-12", "Q-16", "Q-19",
+                                         "Q-22", "Q-25", "Q-30", "Q-36"};
+  for (int k = 0; k < 9; ++k) {
+    EXPECT_EQ(kCapsuleLabels[static_cast<std::size_t>(k)], kTexts[k]);
+  }
+}
+
+TEST(StaticLayoutTexts, HeadersAreTheExactCharacters) {
+  // Spelled as escapes here so that the test does not depend on how the header's source was saved.
+  EXPECT_EQ(kBoltHeader.utf8, "\xEF\xBE\x8E\xEF\xBE\x9E\xEF\xBE\x99\xEF\xBE\x84");  // U+FF8E FF9E FF99 FF84
+  EXPECT_EQ(kCapsuleHeader.utf8,
+            "\xEF\xBD\xB6\xEF\xBE\x8C\xEF\xBE\x9F\xEF\xBD\xBE\xEF\xBE\x99");  // U+FF76 FF8C FF9F FF7E FF99
+  EXPECT_EQ(kBarHeader.utf8, "\xE9\x89\x84 \xE7\xAD\x8B");                    // U+9244, blank, U+7B4B
+  EXPECT_EQ(kBoltHeader.x1, 565);
+  EXPECT_EQ(kCapsuleHeader.x1, 625);
+  EXPECT_EQ(kBarHeader.x1, 715);
+  EXPECT_EQ(kBoltHeader.y1, 280);
+  EXPECT_EQ(kCapsuleHeader.y1, 280);
+  EXPECT_EQ(kBarHeader.y1, 280);
 }
 
 }  // namespace

@@ -59,6 +59,52 @@ TEST(Keys, CtrlLettersAreControlCodesAndCtrlCIsItsOwnEvent) {
   EXPECT_EQ(mapCtrlLetter('1'), KeyMapping{});
 }
 
+// The rule every keyboard backend takes a key-down through: the letter wins only under Ctrl, and a
+// key that is no letter (F1, an arrow) keeps its meaning with Ctrl held.
+TEST(Keys, KeyDownIsCtrlLetterElseTheNamedKey) {
+  struct Case {
+    Key key;
+    char letter;
+    unsigned mods;
+    KeyMapping expected;
+  };
+  const Case cases[] = {
+      {Key::None, 'l', kModCtrl, code(12)},
+      {Key::None, 'C', kModCtrl | kModShift, {KeyMapping::Kind::CtrlC, 0}},
+      {Key::None, 'l', 0, {}},  // without Ctrl a letter is typed text, which comes on its own
+      {Key::F1, 0, kModCtrl, {KeyMapping::Kind::Function, 1}},
+      {Key::Home, 0, kModCtrl | kModShift, code(12)},
+      {Key::Right, 0, 0, code(28)},
+      {Key::None, 0, kModCtrl, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mapKeyDown(c.key, c.letter, c.mods), c.expected)
+        << "key " << static_cast<int>(c.key) << " letter " << int{c.letter} << " mods " << c.mods;
+  }
+}
+
+TEST(Keys, EachMappingKindIsItsOwnEvent) {
+  struct Case {
+    KeyMapping mapping;
+    bool isEvent;
+    EventType type;
+    int code;
+  };
+  const Case cases[] = {
+      {code(28), true, EventType::Key, 28},
+      {{KeyMapping::Kind::Function, 2}, true, EventType::FunctionKey, 2},
+      {{KeyMapping::Kind::CtrlC, 0}, true, EventType::CtrlC, 0},
+      {{}, false, EventType::MouseMove, 0},
+  };
+  for (const Case& c : cases) {
+    Event e;
+    ASSERT_EQ(eventFromKeyMapping(c.mapping, e), c.isEvent);
+    EXPECT_EQ(e.type, c.type);
+    EXPECT_EQ(e.code, c.code);
+    EXPECT_EQ(e.clicks, 1);
+  }
+}
+
 TEST(Keys, TypedCharactersKeepTheirCodeButNotUnderCtrl) {
   EXPECT_EQ(mapTypedCode('a', 0), code('a'));
   EXPECT_EQ(mapTypedCode('A', kModShift), code('A'));

@@ -99,6 +99,21 @@ TEST(DisplayFit, StaysInsideTheRoomAndKeepsTheShape) {
   }
 }
 
+// A backend that shows only whole scales takes the largest whole scale up to the wanted one that the
+// room holds, and 1 where none does: the rule the desktops stepped down by before the fit existed.
+TEST(DisplayFit, WholeScaleWithinIsTheLargestThatFits) {
+  for (int wanted = 1; wanted <= 4; ++wanted) {
+    for (int w = 0; w <= 4200; w += 50) {
+      for (int h : {0, 600, 680, 1023, 1360, 1400, 2040, 2800}) {
+        int expected = wanted;
+        while (expected > 1 && (1000 * expected > w || 680 * expected > h)) --expected;
+        EXPECT_EQ(wholeScaleWithin(fitDisplay(1000, 680, wanted, w, h), 1000), expected)
+            << "wanted " << wanted << ", room " << w << " x " << h;
+      }
+    }
+  }
+}
+
 TEST(SurfaceCoordinate, MapsEveryDisplayPixelToTheSurfacePixelUnderIt) {
   struct Case {
     int display, surfaceSize, displaySize, expected;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/catalogue.h"
+#include "screen/regions.h"
 
 namespace toneria::testing {
 
@@ -16,7 +17,8 @@ inline std::vector<std::string> screenWalkScripts() {
       "idle\nkey f1\nidle\nkey clear\nidle\nkey clear\nidle\nkey f2\nidle\nclick 500 30\nidle\n");
   std::string materials;
   for (const MaterialEntry& m : kMaterials) {
-    materials += "click " + std::to_string(m.labelX + 5) + " " + std::to_string(m.labelY + 5) + "\nidle\n";
+    const Rect label = gridLabelCells(m);
+    materials += "click " + std::to_string(label.x1 + 5) + " " + std::to_string(label.y1 + 5) + "\nidle\n";
   }
   scripts.push_back(materials);
   std::string fc;

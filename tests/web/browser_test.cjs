@@ -1,10 +1,12 @@
-// The calculator's page in headless Chromium, driven with real input events (mouse clicks, touch
+// The calculator's page in a browser engine, driven with real input events (mouse clicks, touch
 // taps, keys, the on-page buttons): after every step the canvas holds exactly the pixels the replay
 // tool draws for the same inputs, and the screen shows them crisp and whole, on a desktop and on a
 // phone in both orientations. Also: the page's size and time to the first screen, F1/F2 kept from
 // the browser, no CPU while idle, closing the page ends the program, and the served variant works
-// offline from its service worker.
-// Usage: node browser_test.cjs BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR
+// offline from its service worker. The steps are the same in every engine; a step that an engine's
+// driver cannot take is skipped there with its reason printed.
+// Engines: chromium firefox webkit
+// Usage: BROWSER_ENGINE=chromium|firefox|webkit node browser_test.cjs BUILD_WEB_DIR TONERIA_REPLAY OUT_DIR
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -18,14 +20,18 @@ if (!outDir) {
 }
 fs.mkdirSync(outDir, {recursive: true});
 const single = path.join(webDir, 'toneria-anchor.html');
-const kPageBudget = 1.5e6;
+const kPageBudget = 200000;  // the single file, bytes: one file a phone loads at once
 const kFirstScreenBudgetMs = 1000;
+const kIdlePageCpuMs = 250;
+const engine = lib.engine();
 
 // Where the run is, for the watchdog: a browser that stops answering must fail the run, not hang it.
 let where = 'start-up';
 const kWatchdogMs = 240000;
 setTimeout(() => {
-  console.log(`FAIL: the browser tests hung at ${where}; stopped after ${kWatchdogMs / 1000} s`);
+  const waiting = lib.waitingFor();
+  console.log(`FAIL: the browser tests hung at ${where}${waiting ? `, waiting for ${waiting}` : ''}; ` +
+              `stopped after ${kWatchdogMs / 1000} s`);
   process.exit(1);
 }, kWatchdogMs).unref();
 
@@ -37,6 +43,10 @@ function fail(what) {
 function check(ok, what) {
   if (!ok) fail(what);
   return ok;
+}
+// A step this engine cannot take: said, never counted as passed.
+function skip(what, why) {
+  console.log(`SKIP (${engine.name}): ${what}: ${why}`);
 }
 
 // One scenario: a page and the replay script that its inputs stand for.
@@ -114,6 +124,15 @@ class Session {
   }
 }
 
+// No page errors or console errors.
+async function checkProblems(what, page) {
+  if (!engine.can.events) {
+    skip(`${what}: no page errors or console errors before the first screen`, engine.lacks.events);
+  }
+  const problems = await lib.pageProblems(page);
+  check(problems.length === 0, `${what}: ${problems.join('; ')}`);
+}
+
 async function desktop(browser) {
   // At two device pixels per CSS pixel the surface must be shown at exactly 2 x 2 per pixel.
   const context = await browser.createBrowserContext();
@@ -155,6 +174,19 @@ async function desktop(browser) {
   // A press on the white beside the surface is a press at a position past its edge, as on the desktop.
   await s.click(1040, 300);
   await s.expect('beside', ['click 1040 300']);
+  // A mouse that left the page between two quick presses makes the second one a press of its own.
+  if (engine.can.leave) {
+    const p = await lib.pagePoint(page, 880, 105);
+    const started = Date.now();
+    await page.mouse.click(p.x, p.y);
+    await page.mouse.move(-20, -20);
+    await page.mouse.click(p.x, p.y);
+    const apart = Date.now() - started;
+    await s.expect('left-between', ['click 880 105', 'click 880 105']);
+    if (apart >= 300) console.log(`NOTE: the presses around the leave were ${apart} ms apart, too far to pair anyway`);
+  } else {
+    skip('a leave between two presses', engine.lacks.leave);
+  }
 
   // F1 and F2 are the calculator's, not the browser's.
   await page.evaluate(() => {
@@ -192,17 +224,27 @@ async function desktop(browser) {
   await s.expect('typed', ['key a', 'key 5']);
 
   // An idle page costs no CPU: the program sleeps in the browser's event loop.
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const busy = async () => {
-    const m = (await cdp.send('Performance.getMetrics')).metrics;
-    return m.find((x) => x.name === 'TaskDuration').value;
-  };
-  const before = await busy();
-  await new Promise((r) => setTimeout(r, 2000));
-  const idleMs = ((await busy()) - before) * 1000;
-  console.log(`idle: ${idleMs.toFixed(1)} ms of main-thread work in 2 s`);
-  check(idleMs < 50, `the idle page worked ${idleMs.toFixed(1)} ms in 2 s`);
+  if (engine.can.cdp) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable');
+    const busy = async () => {
+      const m = (await cdp.send('Performance.getMetrics')).metrics;
+      return m.find((x) => x.name === 'TaskDuration').value;
+    };
+    const before = await busy();
+    await new Promise((r) => setTimeout(r, 2000));
+    const idleMs = ((await busy()) - before) * 1000;
+    console.log(`idle: ${idleMs.toFixed(1)} ms of main-thread work in 2 s`);
+    check(idleMs < 50, `the idle page worked ${idleMs.toFixed(1)} ms in 2 s`);
+  } else {
+    // Without the page's own task time, the CPU time of the processes that run pages: a program
+    // that polled instead of sleeping would take a core's worth.
+    const before = lib.pageCpuMs(browser);
+    await new Promise((r) => setTimeout(r, 2000));
+    const idleMs = lib.pageCpuMs(browser) - before;
+    console.log(`idle: ${idleMs.toFixed(0)} ms of CPU in the page processes in 2 s`);
+    check(idleMs < kIdlePageCpuMs, `the idle page's processes used ${idleMs.toFixed(0)} ms of CPU in 2 s`);
+  }
 
   // Ctrl+C shows the notice; the next key ends the program, and the page says so.
   await s.key('c', 'Control');
@@ -211,7 +253,7 @@ async function desktop(browser) {
   await page.waitForFunction(() => toneriaPage.exitCode !== null, {timeout: 3000}).catch(() => {});
   check(await page.evaluate(() => toneriaPage.exitCode === 0), 'after Ctrl+C and a key the program did not end with 0');
   check(await page.evaluate(() => !document.getElementById('message').hidden), 'the page does not say the program ended');
-  check(page.problems.length === 0, `desktop: ${page.problems.join('; ')}`);
+  await checkProblems('desktop', page);
   await context.close();
 
   // Leaving the page ends the program; one that is only kept for the back button stays.
@@ -277,7 +319,7 @@ async function phone(browser, orientation) {
   await s.expectShown('formula screen');
   await s.tap(500, 30);
   await s.expect('tap-from-formula', ['click 500 30']);
-  check(page.problems.length === 0, `phone ${orientation}: ${page.problems.join('; ')}`);
+  await checkProblems(`phone ${orientation}`, page);
   await context.close();
 }
 
@@ -330,6 +372,10 @@ async function smallAndOld(browser) {
         'small: the function-key buttons show without a touch screen');
   await context.close();
 
+  if (!engine.can.preload) {
+    skip('a browser without DecompressionStream', engine.lacks.preload);
+    return;
+  }
   where = 'a browser without DecompressionStream';
   const old = await browser.createBrowserContext();
   const oldPage = await old.newPage();
@@ -363,7 +409,8 @@ async function served(browser) {
       server.close(r);
       server.closeAllConnections();
     });
-    await page.setOfflineMode(true);
+    if (engine.can.offline) await page.setOfflineMode(true);
+    else skip('the served page offline', `${engine.lacks.offline}; the page is reloaded with its server gone only`);
     await page.reload({waitUntil: 'load'});
     await page.waitForFunction(() => toneriaPage.presents > 0, {timeout: 10000}).catch(() => {});
     const s = new Session('served-offline', page);
@@ -382,18 +429,34 @@ async function served(browser) {
   console.log(`page size: ${size} bytes (${(size / 1048576).toFixed(2)} MiB)`);
   check(size <= kPageBudget, `the page is ${size} bytes, over ${kPageBudget}`);
   // A desktop screen at twice the pixels of its layout, a laptop at 1.5, a phone at 2.6, and a plain one.
-  for (const [scale, run] of [[2, desktop], [1.5, laptop], [2.6, (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))],
-                              [1, (b) => smallAndOld(b).then(() => served(b))]]) {
-    where = `${run.name || 'a scenario'} at device scale ${scale}`;
-    const browser = await lib.launch(scale);
+  const scenarios = [
+    {name: 'desktop', scale: 2, run: desktop},
+    {name: 'laptop', scale: 1.5, run: laptop},
+    {name: 'phone', scale: 2.6, touch: true, run: (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))},
+    {name: 'small window and old browser, served', scale: 1, run: (b) => smallAndOld(b).then(() => served(b))},
+  ];
+  console.log(`engine: ${engine.name}`);
+  for (const {name, scale, touch, run} of scenarios) {
+    if (touch && !engine.can.touch) {
+      skip(name, `needs a touch screen: ${engine.lacks.touch}`);
+      continue;
+    }
+    if (!engine.can.scale(scale)) {
+      skip(name, `cannot run at ${scale} device pixels per CSS pixel: ${engine.lacks.scale}`);
+      continue;
+    }
+    where = `${name} at device scale ${scale}`;
+    const started = Date.now();
+    const browser = await engine.launch(scale, {touch});
     try {
       await run(browser);
     } catch (e) {
-      fail(`${e.stack || e}`);
+      fail(`${name}: ${e.stack || e}`);
     } finally {
       await browser.close();
     }
+    console.log(`${name}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
   }
-  console.log(failures ? `${failures} failure(s)` : 'all browser checks passed');
+  console.log(failures ? `${engine.name}: ${failures} failure(s)` : `${engine.name}: all browser checks passed`);
   process.exit(failures ? 1 : 0);
 })();

@@ -12,7 +12,7 @@ if "$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_f
   echo "$(basename "$harness"): no failure in ${seconds} s"
 else
   tail -n 60 "$work/log"
-  echo "$(basename "$harness") failed; the input is among: $(ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* 2>/dev/null | tr '\n' ' ')"
+  echo "$(basename "$harness") failed; the input is among: $(find "$work" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) -printf '%p ')"
   echo "run it again with: $harness FILE"
   exit 1
 fi

@@ -60,19 +60,125 @@ std::uint64_t count(std::string_view w, int line, const char* what) {
 }
 
 Event keyEvent(std::string_view name, int line) {
-  KeyMapping m = mapKeyName(name);
-  switch (m.kind) {
-    case KeyMapping::Kind::Code:
-      return Event{EventType::Key, 0, 0, 1, m.value};
-    case KeyMapping::Kind::Function:
-      return Event{EventType::FunctionKey, 0, 0, 1, m.value};
-    case KeyMapping::Kind::CtrlC:
-      return Event{EventType::CtrlC};
-    case KeyMapping::Kind::None:
-      break;
-  }
-  fail(line, "unknown key: " + excerpt(name));
+  Event e;
+  if (!eventFromKeyMapping(mapKeyName(name), e)) fail(line, "unknown key: " + excerpt(name));
+  return e;
 }
+
+// One line of a script as its command's parser sees it: the words, the raw text (type takes the rest
+// of the line as it is) and where its commands go.
+struct ScriptLine {
+  int number;
+  std::string_view text;
+  const std::vector<std::string_view>& words;
+  std::vector<ScriptCommand>& out;
+
+  void event(const Event& e) const {
+    ScriptCommand c;
+    c.event = e;
+    c.line = number;
+    out.push_back(c);
+  }
+  void command(ScriptCommand::Kind k, std::uint64_t n = 0, std::string path = {}) const {
+    ScriptCommand c;
+    c.kind = k;
+    c.n = n;
+    c.path = std::move(path);
+    c.line = number;
+    out.push_back(c);
+  }
+};
+
+// move, click and dblclick X Y: the pointer there, then one or two presses and releases.
+void pointerCommand(const ScriptLine& l) {
+  const std::string_view cmd = l.words[0];
+  const int x = coordinate(l.words[1], l.number);
+  const int y = coordinate(l.words[2], l.number);
+  l.event({EventType::MouseMove, x, y});
+  if (cmd == "move") return;
+  l.event({EventType::ButtonDown, x, y, 1});
+  l.event({EventType::ButtonUp, x, y});
+  if (cmd == "dblclick") {
+    l.event({EventType::ButtonDown, x, y, 2});
+    l.event({EventType::ButtonUp, x, y});
+  }
+}
+
+// down and up: the button where the pointer is.
+void buttonCommand(const ScriptLine& l) {
+  l.event({l.words[0] == "down" ? EventType::ButtonDown : EventType::ButtonUp, -1, -1, 1});
+}
+
+void keyCommand(const ScriptLine& l) {
+  l.event(keyEvent(l.words[1], l.number));
+}
+
+// type TEXT: the rest of the line after one blank, each character a key.
+void typeCommand(const ScriptLine& l) {
+  std::size_t start = l.text.find("type") + 4;
+  if (start < l.text.size() && (l.text[start] == ' ' || l.text[start] == '\t')) ++start;
+  const std::string_view typed = l.text.substr(start);
+  if (typed.empty()) fail(l.number, "type needs text");
+  for (char ch : typed) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c >= 0x7F) fail(l.number, "type takes printable ASCII only");
+    l.event({EventType::Key, 0, 0, 1, c});
+  }
+}
+
+void idleCommand(const ScriptLine& l) {
+  l.command(ScriptCommand::Kind::Idle);
+}
+
+void shotCommand(const ScriptLine& l) {
+  // As a C string the name would end at the NUL and name another file.
+  if (l.words[1].find('\0') != std::string_view::npos) fail(l.number, "shot: the file name holds a NUL byte");
+  l.command(ScriptCommand::Kind::Shot, 0, std::string(l.words[1]));
+}
+
+void afterCommand(const ScriptLine& l) {
+  l.command(ScriptCommand::Kind::After, count(l.words[1], l.number, "after count"));
+}
+
+void failCommand(const ScriptLine& l) {
+  const auto& w = l.words;
+  if (w.size() == 2 && w[1] == "image") {
+    l.command(ScriptCommand::Kind::FailImage);
+  } else if (w.size() == 3 && w[1] == "checkpoint") {
+    l.command(ScriptCommand::Kind::FailCheckpoint, count(w[2], l.number, "fail checkpoint count"));
+  } else {
+    fail(l.number, "fail takes 'image' or 'checkpoint N'");
+  }
+}
+
+void closeCommand(const ScriptLine& l) {
+  l.event({EventType::Close});
+}
+
+// Every command of the script language: its name, how many words follow it (kAnyArguments: its
+// parser checks them), and its parser.
+constexpr int kAnyArguments = -1;
+struct CommandRow {
+  std::string_view name;
+  int arguments;
+  void (*parse)(const ScriptLine&);
+};
+// clang-format off
+constexpr CommandRow kCommands[] = {
+    {"move",     2,             pointerCommand},
+    {"click",    2,             pointerCommand},
+    {"dblclick", 2,             pointerCommand},
+    {"down",     0,             buttonCommand},
+    {"up",       0,             buttonCommand},
+    {"key",      1,             keyCommand},
+    {"type",     kAnyArguments, typeCommand},
+    {"idle",     0,             idleCommand},
+    {"shot",     1,             shotCommand},
+    {"after",    1,             afterCommand},
+    {"fail",     kAnyArguments, failCommand},
+    {"close",    0,             closeCommand},
+};
+// clang-format on
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -99,77 +205,15 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto w = words(line);
     if (w.empty()) continue;
-    auto args = [&](std::size_t n) {
-      if (w.size() != n + 1) fail(lineNo, std::string(w[0]) + " takes " + std::to_string(n) + " argument(s)");
-    };
-    auto event = [&](Event e) {
-      ScriptCommand c;
-      c.event = e;
-      c.line = lineNo;
-      out.push_back(c);
-    };
-    auto command = [&](ScriptCommand::Kind k, std::uint64_t n = 0, std::string path = {}) {
-      ScriptCommand c;
-      c.kind = k;
-      c.n = n;
-      c.path = std::move(path);
-      c.line = lineNo;
-      out.push_back(c);
-    };
-    std::string_view cmd = w[0];
-    if (cmd == "move" || cmd == "click" || cmd == "dblclick") {
-      args(2);
-      int x = coordinate(w[1], lineNo);
-      int y = coordinate(w[2], lineNo);
-      event({EventType::MouseMove, x, y});
-      if (cmd == "move") continue;
-      event({EventType::ButtonDown, x, y, 1});
-      event({EventType::ButtonUp, x, y});
-      if (cmd == "dblclick") {
-        event({EventType::ButtonDown, x, y, 2});
-        event({EventType::ButtonUp, x, y});
-      }
-    } else if (cmd == "down" || cmd == "up") {
-      args(0);
-      event({cmd == "down" ? EventType::ButtonDown : EventType::ButtonUp, -1, -1, 1});
-    } else if (cmd == "key") {
-      args(1);
-      event(keyEvent(w[1], lineNo));
-    } else if (cmd == "type") {
-      std::size_t start = line.find("type") + 4;
-      if (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-      std::string_view typed = line.substr(start);
-      if (typed.empty()) fail(lineNo, "type needs text");
-      for (char ch : typed) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7F) fail(lineNo, "type takes printable ASCII only");
-        event({EventType::Key, 0, 0, 1, c});
-      }
-    } else if (cmd == "idle") {
-      args(0);
-      command(ScriptCommand::Kind::Idle);
-    } else if (cmd == "shot") {
-      args(1);
-      // As a C string the name would end at the NUL and name another file.
-      if (w[1].find('\0') != std::string_view::npos) fail(lineNo, "shot: the file name holds a NUL byte");
-      command(ScriptCommand::Kind::Shot, 0, std::string(w[1]));
-    } else if (cmd == "after") {
-      args(1);
-      command(ScriptCommand::Kind::After, count(w[1], lineNo, "after count"));
-    } else if (cmd == "fail") {
-      if (w.size() == 2 && w[1] == "image") {
-        command(ScriptCommand::Kind::FailImage);
-      } else if (w.size() == 3 && w[1] == "checkpoint") {
-        command(ScriptCommand::Kind::FailCheckpoint, count(w[2], lineNo, "fail checkpoint count"));
-      } else {
-        fail(lineNo, "fail takes 'image' or 'checkpoint N'");
-      }
-    } else if (cmd == "close") {
-      args(0);
-      event({EventType::Close});
-    } else {
-      fail(lineNo, "unknown command: " + excerpt(cmd));
+    const CommandRow* row = nullptr;
+    for (const CommandRow& r : kCommands) {
+      if (r.name == w[0]) row = &r;
     }
+    if (!row) fail(lineNo, "unknown command: " + excerpt(w[0]));
+    if (row->arguments != kAnyArguments && w.size() != static_cast<std::size_t>(row->arguments) + 1) {
+      fail(lineNo, std::string(w[0]) + " takes " + std::to_string(row->arguments) + " argument(s)");
+    }
+    row->parse({lineNo, line, w, out});
   }
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (out[i].kind != ScriptCommand::Kind::After) continue;

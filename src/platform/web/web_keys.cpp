@@ -54,28 +54,11 @@ unsigned modifiersFromPage(std::int32_t bits) {
 
 bool translatePageKey(const PageEvent& key, Event& out) {
   const unsigned mods = modifiersFromPage(key.c);
-  KeyMapping m;
-  // Ctrl+letter types nothing, so its control code comes from the key.
-  if ((mods & kModCtrl) && key.a >= 'A' && key.a <= 'Z') {
-    m = mapCtrlLetter(static_cast<char>(key.a));
-  } else {
-    m = mapKey(keyFromDom(key.a), mods);
-    if (m.kind == KeyMapping::Kind::None && key.b > 0) m = mapTypedChar(static_cast<char32_t>(key.b), mods);
-  }
-  switch (m.kind) {
-    case KeyMapping::Kind::Code:
-      out = {EventType::Key, 0, 0, 1, m.value};
-      return true;
-    case KeyMapping::Kind::Function:
-      out = {EventType::FunctionKey, 0, 0, 1, m.value};
-      return true;
-    case KeyMapping::Kind::CtrlC:
-      out = {EventType::CtrlC};
-      return true;
-    case KeyMapping::Kind::None:
-      break;
-  }
-  return false;
+  // DOM key codes of letters are their capitals; 97-122 are the keypad's, not letters.
+  const char letter = key.a >= 'A' && key.a <= 'Z' ? static_cast<char>(key.a) : 0;
+  KeyMapping m = mapKeyDown(keyFromDom(key.a), letter, mods);
+  if (m.kind == KeyMapping::Kind::None && key.b > 0) m = mapTypedChar(static_cast<char32_t>(key.b), mods);
+  return eventFromKeyMapping(m, out);
 }
 
 }  // namespace toneria

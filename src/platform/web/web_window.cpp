@@ -47,7 +47,7 @@ namespace toneria {
 
 static_assert(sizeof(FrameBox) == 4 * sizeof(int), "the page reads the boxes as four numbers each");
 
-std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
+std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
   // The page takes a key from the browser (no scrolling, no help page) only when it means something
   // here; it learns which from this table, so the meaning of keys stays in one place.
   std::array<std::uint8_t, 256> taken{};
@@ -56,8 +56,8 @@ std::unique_ptr<WebWindow> WebWindow::open(const std::string& captionUtf8) {
     if (translatePageKey({PageEvent::KeyDown, code, 0, 0, 0, 0}, ignored)) taken[code] |= 1;
     if (translatePageKey({PageEvent::KeyDown, code, 0, kPageCtrl, 0, 0}, ignored)) taken[code] |= 2;
   }
-  if (!pageOpen(captionUtf8.c_str(), taken.data(), kSurfaceWidth, kSurfaceHeight)) {
-    throw WebStartupError(
+  if (!pageOpen(options.captionUtf8.c_str(), taken.data(), kSurfaceWidth, kSurfaceHeight)) {
+    throw StartupError(
         "This browser cannot draw the calculator (no 2D canvas). Use a current Chrome, Edge, Firefox or "
         "Safari.");
   }
@@ -173,12 +173,16 @@ void WebWindow::waitForEvent() {
   pageWait();
 }
 
-void WebWindow::ended(int exitCode) {
+void WebWindow::programEnded(int exitCode) {
   pageEnded(exitCode);
 }
 
-void WebWindow::failed(const char* message) {
-  pageFailed(message);
+std::unique_ptr<Window> openWindow(const WindowOptions& options) {
+  return WebWindow::open(options);
+}
+
+void reportStartupError(const char* utf8) {
+  pageFailed(utf8);
 }
 
 }  // namespace toneria

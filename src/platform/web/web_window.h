@@ -7,10 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/double_click.h"
 #include "platform/frame_update.h"
 #include "platform/web/web_keys.h"
@@ -18,15 +17,11 @@
 
 namespace toneria {
 
-// The page cannot host the calculator; the message says why and what the user can do.
-struct WebStartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 class WebWindow : public Window {
  public:
-  // Sets the page title to the caption; throws WebStartupError when the page has no canvas to draw on.
-  static std::unique_ptr<WebWindow> open(const std::string& captionUtf8);
+  // Sets the page title to the caption; throws StartupError when the page has no canvas to draw on.
+  // The page fits the canvas itself, so the options' scale means nothing here.
+  static std::unique_ptr<WebWindow> open(const WindowOptions& options);
 
   void present(const std::uint32_t* pixels) override;
   // Converts and hands the page only the boxes the surface drew since the last present.
@@ -43,10 +38,8 @@ class WebWindow : public Window {
   // The canvas is no text field, so no input method composes on it: keys always arrive plain.
   void setInputMethodEnabled(bool) override {}
 
-  // Tells the page that the program has ended, with its exit code.
-  static void ended(int exitCode);
-  // Shows why the program could not start.
-  static void failed(const char* message);
+  // The page outlives the program: it says that the program has ended, with its exit code.
+  void programEnded(int exitCode) override;
 
  private:
   WebWindow() = default;

@@ -52,10 +52,10 @@ Win32Modifiers currentModifiers() {
 }
 
 KeyMapping mapWin32KeyDown(unsigned vk, bool extended, Win32Modifiers mods) {
-  const bool ctrl = (mods.table & kModCtrl) && !mods.alt;
-  // Virtual-key codes of letters are their capitals, whatever the layout's shift state.
-  if (ctrl && vk >= 'A' && vk <= 'Z') return mapCtrlLetter(static_cast<char>(vk));
-  return mapKey(keyFromVirtualKey(vk, extended), mods.table);
+  // Virtual-key codes of letters are their capitals, whatever the layout's shift state; under AltGr
+  // (Ctrl+Alt) a letter types a character instead of a control code.
+  const char letter = !mods.alt && vk >= 'A' && vk <= 'Z' ? static_cast<char>(vk) : 0;
+  return mapKeyDown(keyFromVirtualKey(vk, extended), letter, mods.table);
 }
 
 KeyMapping mapWin32Char(unsigned unit, Win32Modifiers mods) {

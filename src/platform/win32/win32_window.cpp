@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/win32/win32_keys.h"
+#include "screen/display_fit.h"
 
 namespace toneria {
 namespace {
@@ -37,22 +38,23 @@ SIZE outerSizeFor(int scale, UINT dpi) {
 // 96 dpi is the density the layout was drawn for. A scale whose window would not fit the monitor's
 // work area is stepped down: a surface cut off by the screen edge is worse than a smaller one.
 int scaleFor(UINT dpi, const RECT& work) {
-  int scale = std::clamp(static_cast<int>(std::lround(dpi / 96.0)), 1, kMaxScale);
-  while (scale > 1) {
-    const SIZE s = outerSizeFor(scale, dpi);
-    if (s.cx <= work.right - work.left && s.cy <= work.bottom - work.top) break;
-    --scale;
-  }
-  return scale;
+  const int wanted = std::clamp(static_cast<int>(std::lround(dpi / 96.0)), 1, kMaxScale);
+  // The frame is as wide at every scale: the room for the client area is the work area less it.
+  const SIZE frame = outerSizeFor(1, dpi);
+  const int roomWidth = work.right - work.left - (frame.cx - kSurfaceWidth);
+  const int roomHeight = work.bottom - work.top - (frame.cy - kSurfaceHeight);
+  return wholeScaleWithin(fitDisplay(kSurfaceWidth, kSurfaceHeight, wanted, roomWidth, roomHeight),
+                          kSurfaceWidth);
 }
 
-std::wstring toUtf16(const std::string& cp932) {
-  if (cp932.empty()) return {};
-  const int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, cp932.data(), static_cast<int>(cp932.size()),
+std::wstring toUtf16(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
                                     nullptr, 0);
-  if (n <= 0) throw StartupError("toneria-anchor: the window caption is not valid code page 932 text");
+  if (n <= 0) throw StartupError("toneria-anchor: the window caption is not valid UTF-8");
   std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, cp932.data(), static_cast<int>(cp932.size()), out.data(), n);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), out.data(),
+                      n);
   return out;
 }
 
@@ -83,8 +85,8 @@ Win32Window::Win32Window() : shown_(static_cast<std::size_t>(kSurfaceWidth) * kS
   pending_.reserve(256);
 }
 
-std::unique_ptr<Win32Window> Win32Window::open(const Win32WindowOptions& options) {
-  const std::wstring caption = toUtf16(options.captionCp932);
+std::unique_ptr<Win32Window> Win32Window::open(const WindowOptions& options) {
+  const std::wstring caption = toUtf16(options.captionUtf8);
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -173,16 +175,16 @@ std::intptr_t Win32Window::handleMessage(unsigned message, std::uintptr_t wParam
       releaseButton(-1, -1);
       return 0;
     case WM_KEYDOWN: {
-      const KeyMapping m =
-          mapWin32KeyDown(static_cast<unsigned>(wParam), (lParam >> 24) & 1, currentModifiers());
-      if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
-      if (m.kind == KeyMapping::Kind::Function) push({EventType::FunctionKey, 0, 0, 1, m.value});
-      if (m.kind == KeyMapping::Kind::CtrlC) push({EventType::CtrlC});
+      Event key;
+      if (eventFromKeyMapping(
+              mapWin32KeyDown(static_cast<unsigned>(wParam), (lParam >> 24) & 1, currentModifiers()), key))
+        push(key);
       return 0;
     }
     case WM_CHAR: {
-      const KeyMapping m = mapWin32Char(static_cast<unsigned>(wParam), currentModifiers());
-      if (m.kind == KeyMapping::Kind::Code) push({EventType::Key, 0, 0, 1, m.value});
+      Event key;
+      if (eventFromKeyMapping(mapWin32Char(static_cast<unsigned>(wParam), currentModifiers()), key))
+        push(key);
       return 0;
     }
     case WM_DPICHANGED: {

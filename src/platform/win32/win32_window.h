@@ -4,29 +4,17 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/backend.h"
 
 struct HWND__;
 
 namespace toneria {
 
-// A failure to open the window at start-up; the message says what went wrong.
-struct StartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-struct Win32WindowOptions {
-  std::string captionCp932;
-  int scale = 0;  // 0: from the monitor's DPI
-};
-
 class Win32Window : public Window {
  public:
-  static std::unique_ptr<Win32Window> open(const Win32WindowOptions& options);  // throws StartupError
+  static std::unique_ptr<Win32Window> open(const WindowOptions& options);  // throws StartupError
   ~Win32Window() override;
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;

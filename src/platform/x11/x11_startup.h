@@ -3,17 +3,13 @@
 // connection. Once connected, an X error or a lost connection ends the program with one line of its
 // own instead of Xlib's dump. Text from the environment or the server is quoted escaped.
 #pragma once
-#include <stdexcept>
 #include <string>
+
+#include "platform/startup_error.h"
 
 struct _XDisplay;
 
 namespace toneria {
-
-// A failure to open the window at start-up; the message is one line that says what to install or set.
-struct StartupError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 // The connection to the X server DISPLAY names; throws StartupError.
 _XDisplay* connectToX();

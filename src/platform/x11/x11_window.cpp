@@ -66,7 +66,7 @@ FrameBox unite(const FrameBox& a, const FrameBox& b) {
 
 }  // namespace
 
-std::unique_ptr<X11Window> X11Window::open(const X11WindowOptions& options) {
+std::unique_ptr<X11Window> X11Window::open(const WindowOptions& options) {
   // Before the connection: a signal during start-up closes the window as soon as it has one.
   catchQuitSignals();
   std::unique_ptr<X11Window> w(new X11Window());
@@ -76,7 +76,7 @@ std::unique_ptr<X11Window> X11Window::open(const X11WindowOptions& options) {
   return w;
 }
 
-void X11Window::create(const X11WindowOptions& options) {
+void X11Window::create(const WindowOptions& options) {
   Display* dpy = dpy_;
   const int screen = DefaultScreen(dpy);
   root_ = RootWindow(dpy, screen);

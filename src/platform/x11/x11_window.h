@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/double_click.h"
 #include "platform/frame_update.h"
 #include "platform/window.h"
@@ -23,14 +24,9 @@ union _XEvent;
 
 namespace toneria {
 
-struct X11WindowOptions {
-  std::string captionUtf8;
-  int scale = 0;  // 0: from the display's density and size
-};
-
 class X11Window : public Window {
  public:
-  static std::unique_ptr<X11Window> open(const X11WindowOptions& options);  // throws StartupError
+  static std::unique_ptr<X11Window> open(const WindowOptions& options);  // throws StartupError
   ~X11Window() override;
   X11Window(const X11Window&) = delete;
   X11Window& operator=(const X11Window&) = delete;
@@ -50,7 +46,7 @@ class X11Window : public Window {
  private:
   enum Atoms : int;
   X11Window() = default;
-  void create(const X11WindowOptions& options);
+  void create(const WindowOptions& options);
   void setSizeHints();
   void show();
   // Brings the image up to date with the surface (all of it without changed) and puts what differs.

@@ -5,6 +5,7 @@
 # Usage: damaged_atlas.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set);
 # the program built with a damaged atlas lies beside TONERIA_ANCHOR_EXE.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
 damaged=$(dirname "$1")/toneria-anchor-damaged-atlas.exe
 [ -f "$damaged" ] || { echo "missing $damaged"; exit 1; }

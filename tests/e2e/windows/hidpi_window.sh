@@ -4,6 +4,7 @@
 # Wine's DPI is the prefix's LogPixels, so the script sets it and puts 96 back when it ends.
 # Usage: hidpi_window.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set)
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
 wine_programs "$1" "$2"
 
@@ -14,6 +15,7 @@ set_dpi() {
 }
 stop_wineserver
 set_dpi 192
+# shellcheck disable=SC2317  # called by the trap below
 restore() {
   stop_display
   wineserver -k 2>/dev/null || true

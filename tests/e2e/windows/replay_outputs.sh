@@ -5,6 +5,7 @@
 # file left beside it; a script that is not a regular file is refused at once.
 # Usage: replay_outputs.sh TONERIA_ANCHOR_EXE TONERIA_REPLAY_EXE   (WINEPREFIX and TONERIA_WINE_RUN set)
 set -uo pipefail
+# shellcheck source=SCRIPTDIR/wine_lib.sh
 source "$(dirname "$0")/wine_lib.sh"
 wine_programs "$(realpath "$1")" "$(realpath "$2")"
 work=$E2E_OUT/outputs

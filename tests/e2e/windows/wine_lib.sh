@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Shared by the Windows end-to-end tests, on top of ../lib.sh: the programs run through Wine, and Wine's
 # desktop process starts afresh on the test's own display.
+# shellcheck source=SCRIPTDIR/../lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 : "${WINEPREFIX:?}" "${TONERIA_WINE_RUN:?}"
 export WINEPREFIX

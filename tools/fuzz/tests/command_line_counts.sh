@@ -33,7 +33,11 @@ soak|--allowed-growth|-1|--allowed-growth takes a whole number
 soak|--seed| 5|--seed takes a whole number
 TABLE
 # A missing value too.
-err=$("$fuzz" --runs 2>&1 >/dev/null)
-[ $? -eq 2 ] && [[ "$err" == *"--runs takes a whole number"* ]] || { echo "FAIL: --runs without a value: $err"; failures=$((failures + 1)); }
+rc=0
+err=$("$fuzz" --runs 2>&1 >/dev/null) || rc=$?
+if [ "$rc" -ne 2 ] || [[ "$err" != *"--runs takes a whole number"* ]]; then
+  echo "FAIL: --runs without a value: $err"
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] || exit 1
 echo "command-line counts ok"

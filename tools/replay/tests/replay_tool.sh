@@ -74,11 +74,13 @@ ln -s victim link.json
 head -c 8 link.png | od -An -c | grep -q 'P   N   G' || fail "the shot over a link is no PNG"
 printf 'idle\nshot big.png\n' >big.replay
 echo old >big.png
+# shellcheck disable=SC2016  # $0 and $1 are the inner shell's, given after the command
 expect_error "a shot past the file size limit" "line 2: shot 'big.png': png: cannot write the file: File too large" \
   bash -c 'trap "" XFSZ; ulimit -f 100; exec "$0" "$1"' "$replay" big.replay
 [ "$(cat big.png)" = old ] || fail "a failed shot changed the file it was to replace"
 printf 'idle\n%.0s' $(seq 400) >idles.replay
 echo old >idles.json
+# shellcheck disable=SC2016  # as above
 expect_error "a trace past the file size limit" "cannot write the trace file 'idles.json': File too large" \
   bash -c 'trap "" XFSZ; ulimit -f 100; exec "$0" "$1" --trace idles.json' "$replay" idles.replay
 [ "$(cat idles.json)" = old ] || fail "a failed trace changed the file it was to replace"
@@ -117,8 +119,10 @@ if [ "$sanitized" != 1 ]; then
   (ulimit -v 2000000 && "$replay" type4m.replay) 2>"$work/err" ||
     fail "a script of 4 MB of typing fails under a 2 GB address space: $(head -c 300 "$work/err")"
   awk 'BEGIN { line = "type "; for (i = 0; i < 4000; i++) line = line "a"; for (n = 0; n < 7500; n++) print line }' >type30m.replay
+  # shellcheck disable=SC2016  # $0 and $1 are the inner shell's, given after the command
   expect_error "30 MB of typing" "larger than the limit" bash -c 'ulimit -v 2000000 && exec "$0" "$1"' "$replay" type30m.replay
   # Too little memory for the script is a message, not std::bad_alloc's abort.
+  # shellcheck disable=SC2016  # as above
   expect_error "too little memory" "out of memory" bash -c 'ulimit -v 250000 && exec "$0" "$1"' "$replay" type4m.replay
 else
   echo "skipped: address-space limits (the sanitizers' shadow memory needs more)"

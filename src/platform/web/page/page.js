@@ -132,6 +132,22 @@ const toneriaPage = (() => {
     push(RELEASE, x, y);
   }
 
+  // WebKit ends a pointer capture with a pointerleave from the stage while the mouse is still over it;
+  // taken for a leave, it would keep every double-click from pairing.
+  let captureJustEnded = false;
+  function onLostCapture() {
+    captureJustEnded = true;
+    setTimeout(() => (captureJustEnded = false), 0);
+  }
+  function onPointerLeave(e) {
+    if (e.pointerType !== 'mouse' || pointerId !== null) return;
+    if (captureJustEnded) {
+      const r = stage.getBoundingClientRect();
+      if (e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom) return;
+    }
+    push(FORGET);
+  }
+
   function onKeyDown(e) {
     if (e.isComposing || e.metaKey) return;
     // AltGr, which some keyboards report as Ctrl+Alt, only types a character.
@@ -186,9 +202,8 @@ const toneriaPage = (() => {
       stage.addEventListener('pointerup', onPointerUp);
       stage.addEventListener('pointercancel', onPointerUp);
       stage.addEventListener('contextmenu', (e) => e.preventDefault());
-      stage.addEventListener('pointerleave', (e) => {
-        if (e.pointerType === 'mouse' && pointerId === null) push(FORGET);
-      });
+      stage.addEventListener('lostpointercapture', onLostCapture);
+      stage.addEventListener('pointerleave', onPointerLeave);
       window.addEventListener('blur', () => push(FORGET));
       window.addEventListener('keydown', onKeyDown);
       window.addEventListener('pagehide', onPageHide);

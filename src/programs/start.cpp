@@ -1,0 +1,34 @@
+#include "programs/start.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "platform/backend.h"
+#include "screen/glyph_atlas.h"
+
+namespace toneria {
+
+int startProgram() {
+  const GlyphSource* glyphs = nullptr;
+  std::unique_ptr<Window> window;
+  try {
+    // The glyphs are checked before any window opens: a damaged atlas would draw garbage.
+    glyphs = &GlyphAtlas::embedded();
+    window = openWindow({kCaptionUtf8});
+  } catch (const StartupError& e) {
+    // Its message already names the program and says what to do.
+    reportStartupError(e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    reportStartupError((std::string("toneria-anchor: ") + e.what()).c_str());
+    return 1;
+  }
+  Program program(*window, *glyphs);
+  const int exitCode = program.run();
+  window->programEnded(exitCode);
+  return exitCode;
+}
+
+}  // namespace toneria
