@@ -14,6 +14,7 @@
 
 #include "platform/x11/quit_signals.h"
 #include "platform/x11/x11_desktop.h"
+#include "screen/display_fit.h"
 
 namespace toneria {
 
@@ -91,9 +92,9 @@ void X11Window::create(const WindowOptions& options) {
     scale_ = std::min(options.scale, 4);
   } else {
     const float dpi = x11Dpi(dpy);
-    scale_ = dpi > 0 ? std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4) : 1;
-    while (scale_ > 1 && (kSurfaceWidth * scale_ > area.width || kSurfaceHeight * scale_ > area.height))
-      --scale_;
+    const int wanted = dpi > 0 ? std::clamp(static_cast<int>(std::lround(dpi / 96.0f)), 1, 4) : 1;
+    scale_ = wholeScaleWithin(fitDisplay(kSurfaceWidth, kSurfaceHeight, wanted, area.width, area.height),
+                              kSurfaceWidth);
   }
   width_ = kSurfaceWidth * scale_;
   height_ = kSurfaceHeight * scale_;
@@ -168,7 +169,8 @@ void X11Window::fitScaleToWindow() {
   // The maximised client area is the usable area less the decorations, which nobody knows before
   // the window is on the screen.
   const int before = scale_;
-  while (scale_ > 1 && (kSurfaceWidth * scale_ > width_ || kSurfaceHeight * scale_ > height_)) --scale_;
+  scale_ =
+      wholeScaleWithin(fitDisplay(kSurfaceWidth, kSurfaceHeight, scale_, width_, height_), kSurfaceWidth);
   if (scale_ == before) return;
   setSizeHints();
   image_.reset();
