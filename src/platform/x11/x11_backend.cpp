@@ -1,13 +1,13 @@
-// The SDL backend behind the program's entry point.
+// The X11 backend behind the program's entry point.
 #include <cstdio>
 
 #include "platform/backend.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/x11/x11_window.h"
 
 namespace toneria {
 
 std::unique_ptr<Window> openWindow(const WindowOptions& options) {
-  return SdlWindow::open(options);
+  return X11Window::open(options);
 }
 
 void reportStartupError(StartupProblem problem, const char* utf8) {
