@@ -27,7 +27,8 @@ stop_weston() {
 trap stop_weston EXIT
 export WAYLAND_DISPLAY=toneria-wayland
 for _ in $(seq 100); do
-  DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_OUT/weston.log" 2>/dev/null | tail -n1)
+  # Until weston has written its log, sed fails; under pipefail that alone would end the script.
+  DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_OUT/weston.log" 2>/dev/null | tail -n1 || true)
   [ -n "$DISPLAY" ] && break
   sleep 0.05
 done
