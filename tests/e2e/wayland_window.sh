@@ -20,8 +20,9 @@ unset DISPLAY
 weston --backend=headless-backend.so --xwayland --socket=toneria-wayland --width=1920 --height=1080 \
   --log="$E2E_OUT/weston.log" >/dev/null 2>&1 &
 WESTON_PID=$!
+# shellcheck disable=SC2317  # run by the EXIT trap
 stop_weston() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  if [ -n "${APP_PID:-}" ]; then kill "$APP_PID" 2>/dev/null || true; fi
   kill "$WESTON_PID" 2>/dev/null || true
 }
 trap stop_weston EXIT
