@@ -20,14 +20,16 @@ unset DISPLAY
 weston --backend=headless-backend.so --xwayland --socket=toneria-wayland --width=1920 --height=1080 \
   --log="$E2E_OUT/weston.log" >/dev/null 2>&1 &
 WESTON_PID=$!
+# shellcheck disable=SC2317  # run by the EXIT trap
 stop_weston() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
+  if [ -n "${APP_PID:-}" ]; then kill "$APP_PID" 2>/dev/null || true; fi
   kill "$WESTON_PID" 2>/dev/null || true
 }
 trap stop_weston EXIT
 export WAYLAND_DISPLAY=toneria-wayland
 for _ in $(seq 100); do
-  DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_OUT/weston.log" 2>/dev/null | tail -n1)
+  # Until weston has written its log, sed fails; under pipefail that alone would end the script.
+  DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_OUT/weston.log" 2>/dev/null | tail -n1 || true)
   [ -n "$DISPLAY" ] && break
   sleep 0.05
 done
