@@ -78,7 +78,7 @@ test: test-release test-asan test-web test-windows test-fuzz
 bench: build
 	./$(BUILD)/toneria-bench
 
-# The real window next to bare SDL and bare Xlib+XShm programs, at 96 and 192 dpi under Xvfb.
+# The real window next to bare SDL, Xlib+XShm and xcb programs, at 96, 192 and 288 dpi under Xvfb.
 bench-window: build
 	bash bench/window/run.sh $(BUILD)
 

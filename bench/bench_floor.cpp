@@ -1,13 +1,14 @@
 // The floors under every screen: filling the whole surface once, the window's own work for a present
-// (on the dummy video driver, no display needed), and drawing one line of text; and what the glyphs
+// in the program (no display needed), and drawing one line of text; and what the glyphs
 // cost at start-up, checking and unpacking the stored atlas.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/program.h"
-#include "platform/backend.h"
+#include "platform/frame_update.h"
 #include "replay/replay_driver.h"
 #include "resources/resources.h"
 #include "screen/cp932.h"
@@ -33,37 +34,46 @@ void BM_SurfaceFill(benchmark::State& state) {
 }
 BENCHMARK(BM_SurfaceFill)->Unit(benchmark::kMicrosecond);
 
-// What the real window does for a present, on the dummy video driver so that no display is needed:
-// write what the surface says changed into its window surface at the window's scale. The display
-// server's copy that follows is measured with the real window by `make bench-window`.
-// Arguments: the scale, and what changed: 1 one strength value, 2 the whole surface.
-void BM_PresentWindowSurface(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  std::unique_ptr<Window> window;
-  try {
-    window = openWindow({kCaptionUtf8, static_cast<int>(state.range(0))});
-  } catch (const StartupError& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
+// What the real window does in the program for a present: compare what the surface says it drew
+// with the image the window shows, write the pixels that differ at the window's scale and group them
+// into boxes. The X server's copy that follows is measured with the real window by
+// `make bench-window`. Arguments: the scale, and what changed: 1 one strength value (a box redrawn
+// of which a few pixels differ), 2 the whole surface, 3 the whole surface redrawn of which one value
+// differs.
+void BM_PresentChangedPixels(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  std::vector<std::uint32_t> image(static_cast<std::size_t>(kSurfaceWidth) * scale * kSurfaceHeight * scale);
+  const FrameBuffer fb{image.data(), kSurfaceWidth * scale, kSurfaceWidth * scale, kSurfaceHeight * scale};
+  FrameTiles differing;
   Surface surface;
-  surface.fillBox(kGraph, 14);
-  window->present(surface.pixels());
+  surface.fillBox(0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1, 15);
+  updateFrame(surface.pixels(), fb, scale, nullptr);
+  std::vector<std::uint32_t> shown(surface.pixels(),
+                                   surface.pixels() + std::size_t{kSurfaceWidth} * kSurfaceHeight);
   surface.takeDirty();
   int colour = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (state.range(1) == 1) surface.fillBox(750, 130, 900, 190, colour);
+    if (state.range(1) == 1) {
+      surface.fillBox(750, 130, 900, 190, 15);
+      surface.fillBox(800, 150, 820, 170, colour);
+    }
     if (state.range(1) == 2) surface.fillBox(0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1, colour);
+    if (state.range(1) == 3) {
+      surface.fillBox(0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1, 15);
+      surface.fillBox(800, 150, 820, 170, colour);
+    }
     colour ^= 15;
     state.ResumeTiming();
-    window->presentChanged(surface.pixels(), FrameDamage{surface.dirtyFirst(), surface.dirtyLast()});
+    benchmark::DoNotOptimize(syncFrame(surface.pixels(), fb, scale,
+                                       FrameDamage{surface.dirtyFirst(), surface.dirtyLast()}, differing,
+                                       scale > 1 ? shown.data() : nullptr));
     surface.takeDirty();
   }
 }
-BENCHMARK(BM_PresentWindowSurface)
+BENCHMARK(BM_PresentChangedPixels)
     ->ArgNames({"scale", "changed"})
-    ->ArgsProduct({{1, 2}, {1, 2}})
+    ->ArgsProduct({{1, 2, 3}, {1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 
 // Text is drawn glyph run by glyph run, so its cost grows with the ink, not with the box it fills.

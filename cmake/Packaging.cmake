@@ -98,11 +98,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Written out rather than left to dpkg-shlibdeps, so that making the package does not need dpkg-dev.
 # The minimum versions are what dpkg-shlibdeps reports for the binary. No font, FreeType or
-# fontconfig: the glyphs are stored in the binary (those are build dependencies only). The backend's
-# own libraries are the backend folder's to name (TONERIA_BACKEND_DEB_DEPENDS).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 11), libgcc-s1 (>= 3.0)")
+# fontconfig: the glyphs are stored in the binary (those are build dependencies only). The backend
+# names what its program needs besides libc (TONERIA_BACKEND_DEB_DEPENDS): the X11 backend links the
+# C++ library into the program, so its libX11 and libXext are all, with a newer libc.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
 if(TONERIA_BACKEND_DEB_DEPENDS)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${TONERIA_BACKEND_DEB_DEPENDS}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TONERIA_BACKEND_DEB_DEPENDS}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -13,6 +13,15 @@ function(toneria_wine_test name target)
     ENVIRONMENT "WINEPREFIX=${TONERIA_WINEPREFIX};TONERIA_WINE_HEADLESS=1")
 endfunction()
 
+# Acts on the calculator's window through the Win32 API from another process, where Wine's window
+# manager would not (a resize that must stop at the minimum size, the window menu); lies beside the
+# program, where the scripts look for it.
+add_executable(toneria-window-probe ${CMAKE_SOURCE_DIR}/tests/e2e/windows/window_probe.cpp)
+target_compile_definitions(toneria-window-probe PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN
+  _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+target_link_libraries(toneria-window-probe PRIVATE toneria_screen)
+set_target_properties(toneria-window-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
 # An end-to-end script with the real window on its own Xvfb. Alone: the DPI test changes the prefix's
 # settings, and Wine's desktop process, shared by every program in the prefix, stays on the display of
 # the program that started it.

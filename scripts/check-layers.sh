@@ -33,7 +33,7 @@ BEGIN {
   nativePlaces[n] = "src/platform/sdl src/platform/x11 tests/platform/sdl tests/platform/x11 bench/window"
   nativeName[++n] = "Windows"
   nativeHeader[n] = "^(windows|windowsx|imm|shellscalingapi|winuser|wingdi|winbase|winver|winnls|wtypes|shellapi|shlobj|commctrl|dwmapi|uxtheme|objbase|ole2|versionhelpers)\\.h$"
-  nativePlaces[n] = "src/platform/win32 tests/platform/win32 src/programs/windows"
+  nativePlaces[n] = "src/platform/win32 tests/platform/win32 src/programs/windows tests/e2e/windows"
   nativeName[++n] = "Wayland"; nativeHeader[n] = "^(wayland-[a-z0-9_-]*\\.h|xdg-[a-z0-9_-]*\\.h|libdecor)"
   nativePlaces[n] = "src/platform/wayland tests/platform/wayland"
   nativeName[++n] = "Cocoa";   nativeHeader[n] = "^(cocoa|appkit|foundation|coregraphics|quartzcore|carbon|applicationservices|metal|metalkit)/"

@@ -2,12 +2,14 @@
 # Installs the Debian packages the calculator needs to build, run and test, but only when one is missing,
 # so running it again costs nothing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev zlib1g-dev
+# libsdl2-dev and libxcb-shm0-dev only for the bare programs the window benchmark compares with; the
+# calculator itself links libX11 and libXext alone.
+packages=(build-essential cmake pkg-config libx11-dev libxext-dev libxtst-dev libsdl2-dev libxcb-shm0-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick openbox clang-format desktop-file-utils appstream
+  xvfb xauth x11-utils xdotool imagemagick openbox weston xwayland clang-format desktop-file-utils appstream
   libxml2-utils python3 file lintian strace xsettingsd shellcheck emscripten zopfli chromium firefox-esr webkit2gtk-driver devscripts
   valgrind clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 osslsigncode openssl)
 # The browser tests install their npm packages with npm. A Node.js from elsewhere (nodesource) brings
 # its own npm, and Debian's would conflict with it; Debian's Node.js needs Debian's npm.
 command -v npm >/dev/null || packages+=(npm)

@@ -1,6 +1,8 @@
-// The comparison floor for X11: a plain Xlib window that shows a shared-memory image and answers a
-// click by filling the image and putting it again. Nothing between the program and the X server but
-// Xlib and the MIT-SHM extension. Usage: toneria-bare-xshm [SCALE]
+// The comparison floors for X11: a plain Xlib window that shows a shared-memory image and answers a
+// click with a new frame. Nothing between the program and the X server but Xlib and the MIT-SHM
+// extension. "box" puts only the box that changed (what the calculator's present can at best do),
+// "whole" refills and puts the whole frame.
+// Usage: toneria-bare-xshm [SCALE] [box|whole]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/checked_number.h"
 
@@ -24,36 +27,49 @@ struct Frame {
   int scale;
 };
 
-// The same picture as the bare SDL program: the surface, and a red mark where the calculator's first
-// main screen shows its red bond value.
-void drawFrame(const Frame& f, std::uint32_t background) {
-  const int w = f.image->width, h = f.image->height;
-  for (int y = 0; y < h; ++y) {
+void fill(const Frame& f, int x0, int y0, int w, int h, std::uint32_t rgb) {
+  for (int y = y0; y < y0 + h; ++y) {
     auto* row =
         reinterpret_cast<std::uint32_t*>(f.image->data + static_cast<long>(y) * f.image->bytes_per_line);
-    for (int x = 0; x < w; ++x) row[x] = background;
+    for (int x = x0; x < x0 + w; ++x) row[x] = rgb;
   }
-  for (int y = 140 * f.scale; y < 180 * f.scale; ++y) {
-    auto* row =
-        reinterpret_cast<std::uint32_t*>(f.image->data + static_cast<long>(y) * f.image->bytes_per_line);
-    for (int x = 785 * f.scale; x < 805 * f.scale; ++x) row[x] = 0xFF0000;
-  }
-  XShmPutImage(f.dpy, f.window, f.gc, f.image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+}
+
+void put(const Frame& f, int x, int y, int w, int h) {
+  XShmPutImage(f.dpy, f.window, f.gc, f.image, x, y, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
                False);
   XSync(f.dpy, False);
+}
+
+// The same picture as the other bare programs: the surface, a red mark where the calculator's first
+// main screen shows its red bond value, and a box of about 9,000 surface pixels where it shows the
+// strength values that a click on a material changes.
+void drawFrame(const Frame& f, std::uint32_t box) {
+  const int s = f.scale;
+  fill(f, 0, 0, f.image->width, f.image->height, 0xFFFFFF);
+  fill(f, 785 * s, 140 * s, 20 * s, 40 * s, 0xFF0000);
+  fill(f, 820 * s, 130 * s, 150 * s, 60 * s, box);
+  put(f, 0, 0, f.image->width, f.image->height);
+}
+
+void drawBox(const Frame& f, std::uint32_t box) {
+  const int s = f.scale;
+  fill(f, 820 * s, 130 * s, 150 * s, 60 * s, box);
+  put(f, 820 * s, 130 * s, 150 * s, 60 * s);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int scale = argc > 1 ? toneria::numberOption("toneria-bare-xshm", "the scale", argv[1], 1, 8) : 1;
+  const bool whole = argc > 2 && std::strcmp(argv[2], "whole") == 0;
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy || !XShmQueryExtension(dpy)) return 1;
   const int screen = DefaultScreen(dpy);
   const unsigned w = 1000u * static_cast<unsigned>(scale), h = 680u * static_cast<unsigned>(scale);
   Window window =
       XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, w, h, 0, 0, WhitePixel(dpy, screen));
-  XStoreName(dpy, window, "bare XShm");
+  XStoreName(dpy, window, whole ? "bare XShm, whole frame" : "bare XShm, changed box");
   long pid = getpid();
   XChangeProperty(dpy, window, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
@@ -75,19 +91,22 @@ int main(int argc, char** argv) {
   Frame f{dpy, window, XCreateGC(dpy, window, 0, nullptr), image, scale};
 
   XMapWindow(dpy, window);
-  std::uint32_t background = 0xFFFFFF;
+  std::uint32_t box = 0x3F3F3F;
   bool shown = false;
   for (;;) {
     XEvent e;
     XNextEvent(dpy, &e);
     if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == close) break;
     if (e.type == MapNotify || (e.type == Expose && e.xexpose.count == 0)) {
-      if (e.type == MapNotify || shown) drawFrame(f, background);
+      if (e.type == MapNotify || shown) drawFrame(f, box);
       shown = true;
     }
     if (e.type == ButtonPress) {
-      background ^= 0x3F3F3F;
-      drawFrame(f, background);
+      box ^= 0xC0C0C0;
+      if (whole)
+        drawFrame(f, box);
+      else
+        drawBox(f, box);
     }
   }
   XShmDetach(dpy, &shm);

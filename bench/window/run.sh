@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# The window benchmark at 96 dpi (scale 1) and 192 dpi (scale 2), each on a private Xvfb with openbox.
+# The window benchmark at 96 dpi (scale 1), 192 dpi (scale 2) and 288 dpi (scale 3), each on a
+# private Xvfb with openbox.
 # Usage: bench/window/run.sh BUILD_DIR [toneria-window-bench options]
+# TONERIA_ANCHOR=PATH measures another build of the calculator (an older one, for a before/after)
+# against the same floors.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 shift
-for config in "96 1 1920x1080" "192 2 3840x2160"; do
+echo "load: $(uptime)"
+for config in "96 1 1920x1080" "192 2 3840x2160" "288 3 3840x2160"; do
   read -r dpi scale size <<<"$config"
   (
     # shellcheck source=SCRIPTDIR/../../tests/e2e/lib.sh
     source "$here/../../tests/e2e/lib.sh"
     start_display "$dpi" "$size"
     echo "== $dpi dpi, $size =="
-    "$build/bench/window/toneria-window-bench" --scale "$scale" "$@" "$build/toneria-anchor" \
-      "$build/bench/window/toneria-bare-sdl" "$build/bench/window/toneria-bare-xshm"
+    "$build/bench/window/toneria-window-bench" --scale "$scale" "$@" "${TONERIA_ANCHOR:-$build/toneria-anchor}" \
+      "$build/bench/window/toneria-bare-sdl" "$build/bench/window/toneria-bare-xshm" \
+      "$build/bench/window/toneria-bare-xcb" || echo "(exit code $?: a target missed or a program failed)"
   )
 done
+echo "load: $(uptime)"

@@ -1,13 +1,17 @@
 // What a user feels of a desktop window, measured from outside through the X server, for the
 // calculator and for bare window programs side by side: exec to the first main-screen frame, a click
-// (XTEST) to the changed pixels (polled with XShm), and resident memory after start-up.
-// Usage: toneria-window-bench [--scale S] [--starts N] [--clicks N] APP BARE_SDL BARE_XSHM
+// (XTEST) to the changed pixels (polled with XShm), resident memory and connections after start-up.
+// The programs take turns within each round, in an order rotated from round to round, so that a
+// shared machine's drift lands on all of them alike; each ratio is taken within a round and reported
+// as min / median / max over the rounds.
+// Usage: toneria-window-bench [--scale S] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM BARE_XCB
 // The bare programs get the scale as their argument; the calculator finds it from the display.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -25,6 +29,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -53,7 +58,7 @@ struct Rect {
   int x, y, w, h;
 };
 
-// Surface coordinates; all three programs draw the same geometry.
+// Surface coordinates; all the programs draw the same geometry.
 constexpr Rect kReadyProbe{780, 130, 30, 60};   // red on the first main screen
 constexpr Rect kClickProbe{700, 120, 300, 80};  // the strength values, which every material changes
 constexpr int kClickA[2] = {580, 480};          // M20
@@ -164,15 +169,21 @@ Window findWindow(Display* dpy, pid_t pid) {
   return found;
 }
 
-pid_t spawn(const std::vector<std::string>& args) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  envStrings.insert(envStrings.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
@@ -190,15 +201,26 @@ void stop(pid_t pid) {
 struct Memory {
   double rssMb = 0;
   int threads = 0;
+  int sockets = 0;  // open sockets: X connections, and whatever else a library connects to
 };
 
 Memory memoryOf(pid_t pid) {
   Memory m;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream status(proc + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("VmRSS:", 0) == 0) m.rssMb = std::atof(line.c_str() + 6) / 1024.0;
     if (line.rfind("Threads:", 0) == 0) m.threads = std::atoi(line.c_str() + 8);
+  }
+  if (DIR* fds = opendir((proc + "/fd").c_str())) {
+    while (dirent* d = readdir(fds)) {
+      char target[64] = "";
+      const std::string path = proc + "/fd/" + d->d_name;
+      const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+      if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)).starts_with("socket:")) ++m.sockets;
+    }
+    closedir(fds);
   }
   return m;
 }
@@ -210,11 +232,12 @@ struct Started {
   bool whiteFirst = false;  // a blank frame was on the window before the first main screen
 };
 
-Started start(Display* dpy, const std::vector<std::string>& args, int scale) {
+Started start(Display* dpy, const std::vector<std::string>& args, const std::vector<std::string>& env,
+              int scale) {
   Probe ready(dpy, kReadyProbe, scale);
   Started s;
   const auto t0 = Clock::now();
-  s.pid = spawn(args);
+  s.pid = spawn(args, env);
   if (s.pid < 0) return s;
   while (msSince(t0) < 10000) {
     if (!s.window) {
@@ -263,65 +286,65 @@ double percentile(std::vector<double> v, double p) {
   return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
-struct Result {
+struct Program {
   std::string name;
-  double startMedian = 0;
-  double clickMedian = 0, clickP90 = 0;
-  int clicksLost = 0;
-  Memory memory;
-  int whiteFirst = 0;
-  bool ok = false;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
 };
 
-Result measure(Display* dpy, const std::string& name, const std::vector<std::string>& args, int scale,
-               int starts, int clicks) {
-  Result r;
-  r.name = name;
-  std::vector<double> startMs;
-  for (int i = 0; i < starts; ++i) {
-    Started s = start(dpy, args, scale);
-    if (s.pid < 0) {
-      std::fprintf(stderr, "%s: no main-screen frame within 10 s\n", name.c_str());
-      return r;
-    }
-    startMs.push_back(s.ms);
-    r.whiteFirst += s.whiteFirst;
-    if (i == 0) {
-      // Settled: what the program holds while it waits for the user.
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      r.memory = memoryOf(s.pid);
-      Probe probe(dpy, kClickProbe, scale);
-      std::vector<double> clickMs;
-      for (int c = 0; c < clicks; ++c) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        double ms = clickToPixels(dpy, s.window, probe, c % 2 == 0 ? kClickA : kClickB, scale);
-        if (ms < 0)
-          ++r.clicksLost;
-        else
-          clickMs.push_back(ms);
-      }
-      r.clickMedian = percentile(clickMs, 0.5);
-      r.clickP90 = percentile(clickMs, 0.9);
-    }
-    stop(s.pid);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// One program's figures of one round.
+struct Round {
+  bool ok = false;
+  double startMs = 0;
+  double clickMs = 0;  // the median of the round's clicks
+  Memory memory;
+  bool whiteFirst = false;
+  int clicksLost = 0;
+  std::vector<double> clicks;
+};
+
+Round runOnce(Display* dpy, const Program& p, int scale, int clicks) {
+  Round r;
+  Started s = start(dpy, p.args, p.env, scale);
+  if (s.pid < 0) {
+    std::fprintf(stderr, "%s: no main-screen frame within 10 s\n", p.name.c_str());
+    return r;
   }
-  r.startMedian = percentile(startMs, 0.5);
+  r.startMs = s.ms;
+  r.whiteFirst = s.whiteFirst;
+  // Settled: what the program holds while it waits for the user.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  r.memory = memoryOf(s.pid);
+  Probe probe(dpy, kClickProbe, scale);
+  for (int c = 0; c < clicks; ++c) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    const double ms = clickToPixels(dpy, s.window, probe, c % 2 == 0 ? kClickA : kClickB, scale);
+    if (ms < 0)
+      ++r.clicksLost;
+    else
+      r.clicks.push_back(ms);
+  }
+  r.clickMs = percentile(r.clicks, 0.5);
+  stop(s.pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   r.ok = true;
   return r;
 }
 
-void verdict(const char* what, double value, double floor, double limit) {
-  const double ratio = floor > 0 ? value / floor : 0;
-  std::printf("  %-38s %6.2f x  (target <= %.1f x)  %s\n", what, ratio, limit,
-              ratio <= limit ? "met" : "MISSED");
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+
+Spread spreadOf(const std::vector<double>& v) {
+  if (v.empty()) return {};
+  return {*std::min_element(v.begin(), v.end()), percentile(v, 0.5), *std::max_element(v.begin(), v.end())};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int scale = 1, starts = 10, clicks = 40;
-  std::vector<std::string> programs;
+  int scale = 1, rounds = 8, clicks = 10;
+  std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto number = [&](int high) {
@@ -330,16 +353,17 @@ int main(int argc, char** argv) {
     };
     if (a == "--scale")
       scale = number(kMaxScale);
-    else if (a == "--starts")
-      starts = number(10'000);
+    else if (a == "--rounds")
+      rounds = number(10'000);
     else if (a == "--clicks")
       clicks = number(100'000);
     else
-      programs.push_back(a);
+      paths.push_back(a);
   }
-  if (programs.size() != 3 || scale < 1 || starts < 1 || clicks < 1) {
-    std::fprintf(
-        stderr, "usage: toneria-window-bench [--scale S] [--starts N] [--clicks N] APP BARE_SDL BARE_XSHM\n");
+  if (paths.size() != 4) {
+    std::fprintf(stderr,
+                 "usage: toneria-window-bench [--scale 1-8] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM "
+                 "BARE_XCB\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -350,28 +374,83 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(onXError);
   const std::string s = std::to_string(scale);
-  std::vector<Result> results{
-      measure(dpy, "toneria-anchor", {programs[0]}, scale, starts, clicks),
-      measure(dpy, "bare SDL window surface", {programs[1], s}, scale, starts, clicks),
-      measure(dpy, "bare Xlib + XShm", {programs[2], s}, scale, starts, clicks),
+  // The calculator's own environment for every program: no compose table, no input method.
+  const std::vector<std::string> quiet{"XCOMPOSEFILE=/dev/null", "XMODIFIERS=@im=none"};
+  const std::vector<Program> programs{
+      {"toneria-anchor", {paths[0]}, quiet},
+      {"bare SDL window surface", {paths[1], s}, quiet},
+      {"bare Xlib + XShm, box", {paths[2], s, "box"}, quiet},
+      {"bare Xlib + XShm, whole", {paths[2], s, "whole"}, quiet},
+      {"bare xcb + SHM, box", {paths[3], s}, quiet},
   };
-  std::printf("scale %d; %d start-ups and %d clicks per program; medians\n", scale, starts, clicks);
-  std::printf("%-26s %12s %10s %14s %9s %8s %12s\n", "program", "click ms", "click p90", "start-up ms",
-              "RSS MB", "threads", "blank first");
-  for (const Result& r : results) {
-    if (!r.ok) {
-      std::printf("%-26s failed\n", r.name.c_str());
-      continue;
+  const std::size_t n = programs.size();
+  std::vector<std::vector<Round>> results(n);
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = (static_cast<std::size_t>(round) + k) % n;
+      results[i].push_back(runOnce(dpy, programs[i], scale, clicks));
+      if (!results[i].back().ok) return 1;
     }
-    std::printf("%-26s %12.2f %10.2f %14.1f %9.1f %8d %9d/%d", r.name.c_str(), r.clickMedian, r.clickP90,
-                r.startMedian, r.memory.rssMb, r.memory.threads, r.whiteFirst, starts);
-    if (r.clicksLost) std::printf("  %d clicks showed nothing", r.clicksLost);
+  }
+
+  std::printf("scale %d; %d rounds, programs in rotated order, %d clicks per program and round; medians\n",
+              scale, rounds, clicks);
+  std::printf("%-26s %9s %10s %12s %8s %8s %8s %12s\n", "program", "click ms", "click p90", "start-up ms",
+              "RSS MB", "threads", "sockets", "blank first");
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<double> all, startMs, rss;
+    int white = 0, lost = 0, threads = 0, sockets = 0;
+    for (const Round& r : results[i]) {
+      all.insert(all.end(), r.clicks.begin(), r.clicks.end());
+      startMs.push_back(r.startMs);
+      rss.push_back(r.memory.rssMb);
+      white += r.whiteFirst;
+      lost += r.clicksLost;
+      threads = std::max(threads, r.memory.threads);
+      sockets = std::max(sockets, r.memory.sockets);
+    }
+    std::printf("%-26s %9.2f %10.2f %12.1f %8.1f %8d %8d %9d/%d", programs[i].name.c_str(),
+                percentile(all, 0.5), percentile(all, 0.9), percentile(startMs, 0.5), percentile(rss, 0.5),
+                threads, sockets, white, rounds);
+    if (lost) std::printf("  %d clicks showed nothing", lost);
     std::printf("\n");
   }
-  const Result &app = results[0], &sdl = results[1], &xshm = results[2];
-  if (!app.ok || !sdl.ok || !xshm.ok) return 1;
-  verdict("click to pixels / bare XShm", app.clickMedian, xshm.clickMedian, 1.5);
-  verdict("exec to first main screen / bare SDL", app.startMedian, sdl.startMedian, 1.5);
-  verdict("resident memory / bare SDL", app.memory.rssMb, sdl.memory.rssMb, 2.0);
-  return 0;
+
+  // Ratios of the calculator to a floor, each within its round.
+  using Figure = double (*)(const Round&);
+  const Figure startUp = [](const Round& r) { return r.startMs; };
+  const Figure click = [](const Round& r) { return r.clickMs; };
+  const Figure memory = [](const Round& r) { return r.memory.rssMb; };
+  auto ratios = [&](std::size_t floor, Figure figure) {
+    std::vector<double> v;
+    for (int r = 0; r < rounds; ++r) {
+      const double b = figure(results[floor][static_cast<std::size_t>(r)]);
+      if (b > 0) v.push_back(figure(results[0][static_cast<std::size_t>(r)]) / b);
+    }
+    return spreadOf(v);
+  };
+  bool missed = false;
+  auto report = [&](const char* what, std::size_t floor, Figure figure, double target) {
+    const Spread sp = ratios(floor, figure);
+    std::printf("  %-24s / %-24s %5.2f %5.2f %5.2f", what, programs[floor].name.c_str(), sp.min, sp.median,
+                sp.max);
+    if (target > 0) {
+      std::printf("   target <= %.1f: %s", target, sp.median <= target ? "met" : "MISSED");
+      missed |= sp.median > target;
+    }
+    std::printf("\n");
+  };
+  std::printf("ratios over the rounds:                                 min   median  max\n");
+  report("exec to first main screen", 2, startUp, 1.3);
+  report("exec to first main screen", 4, startUp, 0);
+  report("exec to first main screen", 1, startUp, 0);
+  report("click to changed pixels", 2, click, 1.2);
+  report("click to changed pixels", 3, click, 0);
+  report("click to changed pixels", 1, click, 0);
+  report("resident memory", 2, memory, 2.0);
+  int sockets = 0;
+  for (const Round& r : results[0]) sockets = std::max(sockets, r.memory.sockets);
+  std::printf("  X connections of toneria-anchor: %d   target 1: %s\n", sockets,
+              sockets == 1 ? "met" : "MISSED");
+  return missed || sockets != 1 ? 3 : 0;
 }

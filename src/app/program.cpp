@@ -48,7 +48,7 @@ int Program::run() {
   } catch (const ProgramEnd& end) {
     return end.exitCode;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "toneria-anchor: start-up failed: %s\n", e.what());
+    window_.reportFailure(ProgramFailure::StartUp, e.what());
     return 1;
   }
   for (;;) {
@@ -65,7 +65,7 @@ int Program::run() {
     } catch (const ProgramEnd& end) {
       return end.exitCode;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "toneria-anchor: error while recovering from an error: %s\n", e.what());
+      window_.reportFailure(ProgramFailure::Recovery, e.what());
       return 70;
     }
   }

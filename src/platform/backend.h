@@ -18,8 +18,25 @@ struct WindowOptions {
 // platform call raises) when it cannot.
 std::unique_ptr<Window> openWindow(const WindowOptions& options);
 
+// What kept the program from starting, for a platform whose advice differs by kind.
+enum class StartupProblem {
+  Window,          // no window: the StartupError's message says why and what to do
+  DamagedProgram,  // the data built into the program fails its checks: the text says what is wrong
+  Other,           // any other failure: the text is the exception's
+};
+
 // Tells the user why the program could not start, where this platform shows such things: the
-// standard error, a message box, the page. The text is one UTF-8 line.
-void reportStartupError(const char* utf8);
+// standard error, a message box, the page. The text is UTF-8.
+void reportStartupError(StartupProblem problem, const char* utf8);
+
+// The one English line of a backend without wording of its own: the message as it is for a window
+// that could not open, otherwise named after the program, with the advice to rebuild or reinstall a
+// damaged one.
+inline std::string startupErrorLine(StartupProblem problem, const char* utf8) {
+  if (problem == StartupProblem::Window) return utf8;
+  std::string line = std::string("toneria-anchor: ") + utf8;
+  if (problem == StartupProblem::DamagedProgram) line += "; rebuild or reinstall toneria-anchor";
+  return line;
+}
 
 }  // namespace toneria

@@ -45,6 +45,19 @@ void writeRow(const std::uint32_t* src, std::uint32_t* dst, int first, int last,
   }
 }
 
+// Writes surface row y's columns first to last into the buffer, each pixel as a scale x scale block.
+void writeBlockRow(const std::uint32_t* surface, const FrameBuffer& buffer, int scale, int y, int first,
+                   int last) {
+  const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
+  std::uint32_t* dst = buffer.pixels + static_cast<std::ptrdiff_t>(y) * scale * buffer.pitch;
+  writeRow(src, dst, first, last, scale, buffer.width);
+  // The block's other rows are copies of its first.
+  const int rows = std::min(scale, buffer.height - y * scale);
+  const int from = first * scale, to = std::min((last + 1) * scale, buffer.width);
+  for (int r = 1; r < rows; ++r)
+    std::copy(dst + from, dst + to, dst + static_cast<std::ptrdiff_t>(r) * buffer.pitch + from);
+}
+
 }  // namespace
 
 FrameChanges changedBoxes(const FrameDamage* changed, int bufferWidth, int bufferHeight, int scale) {
@@ -118,16 +131,128 @@ FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer
       last = std::min<int>(last, changed->last[y]);
     }
     if (first > last) continue;
-    const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
-    std::uint32_t* dst = buffer.pixels + static_cast<std::ptrdiff_t>(y) * scale * buffer.pitch;
-    writeRow(src, dst, first, last, scale, buffer.width);
-    // The block's other rows are copies of its first.
-    const int rows = std::min(scale, buffer.height - y * scale);
-    const int from = first * scale, to = std::min((last + 1) * scale, buffer.width);
-    for (int r = 1; r < rows; ++r)
-      std::copy(dst + from, dst + to, dst + static_cast<std::ptrdiff_t>(r) * buffer.pitch + from);
+    writeBlockRow(surface, buffer, scale, y, first, last);
   }
   return changedBoxes(changed, buffer.width, buffer.height, scale);
+}
+
+namespace {
+
+// Boxes of tiles, in tile units, right and bottom inclusive.
+struct TileBox {
+  int left, top, right, bottom;
+  long area() const { return static_cast<long>(right - left + 1) * (bottom - top + 1); }
+};
+
+TileBox unite(const TileBox& a, const TileBox& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+// The differing tiles as a few boxes: a run of tiles joins the box above it that it touches, and
+// past kMaxBoxes the two boxes whose union adds the least area become one.
+FrameChanges boxesOfTiles(const FrameTiles& tiles, int bufferWidth, int bufferHeight, int scale) {
+  constexpr int kMaxOpen = 4 * FrameChanges::kMaxBoxes;
+  std::array<TileBox, kMaxOpen> boxes;
+  int count = 0;
+  auto mergeCheapest = [&] {
+    int bi = 0, bj = 1;
+    long best = -1;
+    for (int i = 0; i < count; ++i)
+      for (int j = i + 1; j < count; ++j) {
+        const long extra =
+            unite(boxes[static_cast<std::size_t>(i)], boxes[static_cast<std::size_t>(j)]).area() -
+            boxes[static_cast<std::size_t>(i)].area() - boxes[static_cast<std::size_t>(j)].area();
+        if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+      }
+    boxes[static_cast<std::size_t>(bi)] =
+        unite(boxes[static_cast<std::size_t>(bi)], boxes[static_cast<std::size_t>(bj)]);
+    boxes[static_cast<std::size_t>(bj)] = boxes[static_cast<std::size_t>(--count)];
+  };
+  for (int r = 0; r < FrameTiles::kRows; ++r) {
+    const std::uint8_t* row = tiles.differs.data() + static_cast<std::size_t>(r) * FrameTiles::kColumns;
+    for (int c = 0; c < FrameTiles::kColumns;) {
+      if (!row[c]) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < FrameTiles::kColumns && row[c]) ++c;
+      const TileBox run{first, r, c - 1, r};
+      int joined = -1;
+      for (int i = 0; i < count && joined < 0; ++i) {
+        const TileBox& b = boxes[static_cast<std::size_t>(i)];
+        if (b.bottom >= r - 1 && b.left <= run.right + 1 && run.left <= b.right + 1) joined = i;
+      }
+      if (joined >= 0) {
+        boxes[static_cast<std::size_t>(joined)] = unite(boxes[static_cast<std::size_t>(joined)], run);
+      } else {
+        if (count == kMaxOpen) mergeCheapest();
+        boxes[static_cast<std::size_t>(count++)] = run;
+      }
+    }
+  }
+  while (count > FrameChanges::kMaxBoxes) mergeCheapest();
+  FrameChanges changes;
+  for (int i = 0; i < count; ++i) {
+    const TileBox& t = boxes[static_cast<std::size_t>(i)];
+    const int x = t.left * FrameTiles::kSize * scale, y = t.top * FrameTiles::kSize * scale;
+    const int right = std::min({(t.right + 1) * FrameTiles::kSize, kSurfaceWidth}) * scale;
+    const int bottom = std::min({(t.bottom + 1) * FrameTiles::kSize, kSurfaceHeight}) * scale;
+    const FrameBox b{x, y, std::min(right, bufferWidth) - x, std::min(bottom, bufferHeight) - y};
+    if (b.w > 0 && b.h > 0) changes.boxes[static_cast<std::size_t>(changes.count++)] = b;
+  }
+  return changes;
+}
+
+}  // namespace
+
+FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
+                       const FrameDamage& changed, FrameTiles& tiles, std::uint32_t* shown) {
+  if (scale < 1 || scale > 4 || !buffer.pixels || buffer.width <= 0 || buffer.height <= 0) return {};
+  if (scale > 1 && !shown) return {};
+  const int width = std::min(kSurfaceWidth, (buffer.width + scale - 1) / scale);
+  const int height = std::min(kSurfaceHeight, (buffer.height + scale - 1) / scale);
+  tiles.differs.fill(0);
+  constexpr int kTile = FrameTiles::kSize;
+  // Compared side by side in memory, so that the comparison runs as wide as the processor allows.
+  const std::uint32_t mark = shown ? 0 : kOpaque;
+  auto differ = [mark](const std::uint32_t* a, const std::uint32_t* b, int n) {
+    std::uint32_t any = 0;
+    for (int i = 0; i < n; ++i) any |= (a[i] | mark) ^ b[i];
+    return any != 0;
+  };
+  for (int y = 0; y < height; ++y) {
+    const int first = std::max<int>(0, changed.first[y]);
+    const int last = std::min<int>(width - 1, changed.last[y]);
+    if (first > last) continue;
+    const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
+    std::uint32_t* seen = shown ? shown + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth
+                                : buffer.pixels + static_cast<std::ptrdiff_t>(y) * buffer.pitch;
+    // Most redrawn rows come out as they were.
+    if (!differ(src + first, seen + first, last - first + 1)) continue;
+    std::uint8_t* tileRow = tiles.differs.data() + static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns;
+    // Runs of differing tiles are written at once.
+    int runFirst = -1, runLast = -1;
+    auto write = [&] {
+      if (runFirst < 0) return;
+      if (shown) std::copy(src + runFirst, src + runLast + 1, seen + runFirst);
+      writeBlockRow(surface, buffer, scale, y, runFirst, runLast);
+      runFirst = -1;
+    };
+    for (int c = first / kTile; c <= last / kTile; ++c) {
+      const int x0 = std::max(first, c * kTile), x1 = std::min(last, c * kTile + kTile - 1);
+      if (!differ(src + x0, seen + x0, x1 - x0 + 1)) {
+        write();
+        continue;
+      }
+      if (runFirst < 0) runFirst = x0;
+      runLast = x1;
+      tileRow[c] = 1;
+    }
+    write();
+  }
+  return boxesOfTiles(tiles, buffer.width, buffer.height, scale);
 }
 
 }  // namespace toneria

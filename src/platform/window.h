@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace toneria {
@@ -59,6 +60,8 @@ struct Event {
   int code = 0;
 };
 
+enum class ProgramFailure { StartUp, Recovery };
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -92,6 +95,16 @@ class Window {
   // The program has ended with this exit code. A window that outlives the program (a page) says so;
   // a desktop window simply goes with the process.
   virtual void programEnded(int /*exitCode*/) {}
+
+  // A failure ends the program: start-up failed (exit 1), or an error came while recovering from
+  // one (exit 70). By default one English line on the standard error; a platform whose users see no
+  // console (Windows) tells them where they look.
+  virtual void reportFailure(ProgramFailure failure, const char* detail) {
+    std::fprintf(
+        stderr, "toneria-anchor: %s: %s\n",
+        failure == ProgramFailure::StartUp ? "start-up failed" : "error while recovering from an error",
+        detail);
+  }
 
   // Test seams; the real window ignores them. atCheckpoint may throw to inject a runtime error.
   virtual void atCheckpoint(std::uint64_t /*count*/) {}

@@ -19,10 +19,13 @@ int startProgram() {
     window = openWindow({kCaptionUtf8});
   } catch (const StartupError& e) {
     // Its message already names the program and says what to do.
-    reportStartupError(e.what());
+    reportStartupError(StartupProblem::Window, e.what());
+    return 1;
+  } catch (const AtlasError& e) {
+    reportStartupError(StartupProblem::DamagedProgram, e.what());
     return 1;
   } catch (const std::exception& e) {
-    reportStartupError((std::string("toneria-anchor: ") + e.what()).c_str());
+    reportStartupError(StartupProblem::Other, e.what());
     return 1;
   }
   Program program(*window, *glyphs);

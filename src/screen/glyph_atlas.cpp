@@ -18,8 +18,7 @@ constexpr std::uint32_t keyOf(std::uint16_t code, int sx, int sy) {
 }
 
 [[noreturn]] void damaged(const std::string& what) {
-  throw AtlasError("the glyph atlas stored with the program is damaged (" + what +
-                   "); rebuild or reinstall toneria-anchor");
+  throw AtlasError("the glyph atlas stored with the program is damaged (" + what + ")");
 }
 
 class Reader {

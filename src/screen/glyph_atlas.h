@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,8 @@ inline constexpr std::size_t kAtlasGlyphSize = 12;
 // The reflected CRC-32 of zlib and PNG.
 std::uint32_t atlasChecksum(std::span<const std::uint8_t> bytes);
 
-// A stored atlas that cannot be used; the message says what is wrong with it.
+// A stored atlas that cannot be used; the message says what is wrong with it. What to do about it
+// depends on how the program came (rebuilt, reinstalled, downloaded again): the platform's report says.
 class AtlasError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

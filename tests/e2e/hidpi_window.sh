@@ -44,12 +44,9 @@ for config in "144 1920x1080 1" "157 1920x1080 1" "192 2560x1600 2" "192 3840x21
     expect_same "$tag-$name" "$script" "$replay" "$scale" || failed=1
     [ "$scale" = 1 ] && return 0
     # A crisp scale means every surface pixel is a block of one colour.
-    convert "$E2E_OUT/$tag-$name.real.png" -scale $((100 * scale))% "PNG24:$E2E_OUT/$tag-$name.up.png"
     convert "$E2E_OUT/$tag-$name.full.png" -crop $((1000 * scale))x$((680 * scale))+0+0 +repage \
       "PNG24:$E2E_OUT/$tag-$name.crop.png"
-    local blocks
-    blocks=$(compare -metric AE "$E2E_OUT/$tag-$name.up.png" "$E2E_OUT/$tag-$name.crop.png" null: 2>&1 || true)
-    [ "$blocks" = "0" ] || { echo "$tag step '$name': $blocks screen pixels are not whole blocks"; failed=1; }
+    expect_whole_blocks "$E2E_OUT/$tag-$name.crop.png" "$scale" "$tag step '$name'"
   }
 
   step start "" - -

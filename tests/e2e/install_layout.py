@@ -174,7 +174,7 @@ def check_tree(root, top, label, app, version):
                 if line.startswith(".SH "):
                     break
                 environment.append(line)
-        for variable in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        for variable in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
             if f".B {variable}" not in environment:
                 fail(f"{label}: the manual page's ENVIRONMENT does not name {variable}")
     changelog = os.path.join(root, "share/doc/toneria-anchor/changelog.gz")

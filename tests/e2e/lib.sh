@@ -99,6 +99,16 @@ expect_same() {
   return 1
 }
 
+# expect_whole_blocks PICTURE SCALE LABEL: at a whole scale every surface pixel of a crisp picture (at
+# display size) is a SCALE x SCALE block of one colour; a miss says how many pixels are not and sets
+# failed=1.
+expect_whole_blocks() {
+  local picture=$1 scale=$2 label=$3 blocks
+  convert "$picture" -sample "$((100 / scale))%" -scale "$((100 * scale))%" "PNG24:$picture.blocks.png"
+  blocks=$(compare -metric AE "$picture.blocks.png" "$picture" null: 2>&1 || true)
+  [ "$blocks" = "0" ] || { echo "$label: $blocks screen pixels are not whole blocks"; failed=1; }
+}
+
 # step NAME "REPLAY LINES" XDOTOOL-ARGS...: sends the input, adds its lines to $script and expects the
 # window to show what the replay ($replay) renders for the whole script so far; a miss sets failed=1.
 step() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every way start-up can fail ends with a non-zero exit and one line on stderr that says what to do:
-# no display, an empty SDL_VIDEODRIVER with no display, a display nobody answers on, an X server that
-# refuses the connection, a video driver SDL cannot use.
+# no display (whatever SDL_VIDEODRIVER an SDL program left set), a Wayland session without Xwayland,
+# a display nobody answers on, an X server that refuses the connection. What the environment or the
+# server says is quoted escaped: no line break or escape sequence reaches the terminal.
 # Usage: startup_errors.sh TONERIA_ANCHOR TONERIA_REPLAY
 set -euo pipefail
 here=$(dirname "$0")
@@ -36,7 +37,12 @@ expect_failure no-display 'no display: .*DISPLAY.*xvfb'
 expect_failure empty-driver 'no display: .*DISPLAY.*xvfb' SDL_VIDEODRIVER=
 expect_failure empty-display 'no display: ' DISPLAY= WAYLAND_DISPLAY=
 expect_failure nobody-there 'no X server answers at DISPLAY ":987"' DISPLAY=:987
-expect_failure no-compositor 'Wayland compositor at WAYLAND_DISPLAY "nowhere-0" does not answer' WAYLAND_DISPLAY=nowhere-0
+expect_failure no-xwayland 'Wayland session at WAYLAND_DISPLAY "nowhere-0" gives no DISPLAY: .*Xwayland' WAYLAND_DISPLAY=nowhere-0
+expect_failure escaped-display 'no X server answers at DISPLAY ":987\\x0a\\x1b\[31m\\x22"' DISPLAY=$':987\n\e[31m"'
+if grep -q $'\e' "$E2E_OUT/escaped-display.err"; then
+  echo "escaped-display: an escape character reached stderr"
+  failed=1
+fi
 
 # An X server that wants a cookie the client does not have refuses it.
 cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
@@ -55,8 +61,6 @@ done
 display=":$(head -n1 "$fdfile")"
 expect_failure refused "the X server at DISPLAY \"$display\" refused the connection .*XAUTHORITY.*xhost" \
   DISPLAY="$display" XAUTHORITY="$E2E_OUT/no-such-file"
-expect_failure unusable-driver 'SDL_VIDEODRIVER is "nonsense", which SDL cannot open here .*unset it' \
-  DISPLAY="$display" SDL_VIDEODRIVER=nonsense
 # With the server's cookie the same display works: the refusal was about authorisation alone.
 xauth -f "$E2E_OUT/xauthority" add "$display" . "$cookie" 2>/dev/null
 DISPLAY="$display" XAUTHORITY="$E2E_OUT/xauthority" "$app" >"$E2E_OUT/allowed.log" 2>&1 &

@@ -21,7 +21,11 @@ with zipfile.ZipFile(path) as z:
     stray = [n for n in names if not n.startswith(top + "/")]
     if missing or stray:
         sys.exit(f"{path}: missing {missing}, outside the top folder {stray}")
-    readme = z.read(f"{top}/README.txt").decode("utf-8")
+    # Notepad before Windows 10 1903 takes UTF-8 without a byte-order mark for code page 932.
+    for n in names:
+        if n.endswith(".txt") and not z.read(n).startswith(b"\xef\xbb\xbf"):
+            sys.exit(f"{n} has no UTF-8 byte-order mark")
+    readme = z.read(f"{top}/README.txt").decode("utf-8-sig")
     # The Japanese part is README.ja.md itself, formulas included.
     for text in ["トネリアアンカー", "toneria-anchor.exe", "English", "レジストリ", "Pa1 = τa × π × D × Le × φ1"]:
         if text not in readme:
@@ -39,6 +43,12 @@ with zipfile.ZipFile(path) as z:
         extra = [d for d in dlls if d not in system]
         if extra:
             sys.exit(f"toneria-anchor.exe needs DLLs that Windows does not have: {extra}")
+        # Imported by name, a function of Windows 10 1607 makes an older Windows refuse the program
+        # with a loader error instead of the program's own message naming the version it needs.
+        late = [f for f in ["GetDpiForWindow", "AdjustWindowRectExForDpi", "GetDpiForSystem"]
+                if re.search(rf"\b{f}\b", dump)]
+        if late:
+            sys.exit(f"toneria-anchor.exe imports {late} by name")
         headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", exe], capture_output=True,
                                  text=True, check=True).stdout
         if ".debug_info" in headers:
@@ -48,8 +58,12 @@ with zipfile.ZipFile(path) as z:
         version = re.search(r"toneria-anchor-([0-9.]+)-windows-x64", top).group(1)
         for what, text in [("an icon", "RT_GROUP_ICON"), ("a manifest", "RT_MANIFEST"),
                            ("per-monitor DPI awareness", "PerMonitorV2"),
+                           ("the common controls 6", "Microsoft.Windows.Common-Controls"),
                            ("its version", f'VALUE "FileVersion", "{version}"')]:
             if text not in rc:
                 sys.exit(f"toneria-anchor.exe carries no {what} ({text})")
+        languages = set(re.findall(r"^LANGUAGE (\d+), (\d+)", rc, re.M))
+        if languages != {("17", "1")}:
+            sys.exit(f"toneria-anchor.exe's resources are not all Japanese (1041): {languages}")
 print(f"{path}: {len(names)} files, DLLs {', '.join(dlls)}")
 PY

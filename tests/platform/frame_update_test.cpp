@@ -81,6 +81,27 @@ struct Painter {
   }
 };
 
+// Up to a dozen rectangles of up to 60 x 60 pixels anywhere, in colours colourOf picks.
+template <typename Colour>
+void drawRandomRects(std::mt19937& rng, Painter& draw, Colour colourOf) {
+  const int rects = 1 + static_cast<int>(rng() % 12);
+  for (int r = 0; r < rects; ++r) {
+    const int x0 = static_cast<int>(rng() % kSurfaceWidth), y0 = static_cast<int>(rng() % kSurfaceHeight);
+    const int x1 = std::min(kSurfaceWidth - 1, x0 + static_cast<int>(rng() % 60));
+    const int y1 = std::min(kSurfaceHeight - 1, y0 + static_cast<int>(rng() % 60));
+    draw(x0, y0, x1, y1, colourOf());
+  }
+}
+
+// Buffer pixels that changed from before but lie in none of the boxes.
+int uncoveredChanges(const Buffer& b, const Buffer& before, const FrameChanges& c) {
+  int uncovered = 0;
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x)
+      if (b.at(x, y) != before.at(x, y) && !covered(c, x, y)) ++uncovered;
+  return uncovered;
+}
+
 TEST(FrameUpdate, WritesEverythingFirstThenOnlyWhatChanged) {
   for (int scale : {1, 2, 3}) {
     Buffer b(kSurfaceWidth * scale + 37, kSurfaceHeight * scale + 11, 5);  // a maximised window's margins
@@ -124,22 +145,12 @@ TEST(FrameUpdate, RandomDrawingAlwaysEndsEqualWithEveryChangeInABox) {
       const Buffer before = b;
       Damage d;
       Painter draw{s, d};
-      const int rects = 1 + static_cast<int>(rng() % 12);
-      for (int r = 0; r < rects; ++r) {
-        const int x0 = static_cast<int>(rng() % kSurfaceWidth), y0 = static_cast<int>(rng() % kSurfaceHeight);
-        const int x1 = std::min(kSurfaceWidth - 1, x0 + static_cast<int>(rng() % 60));
-        const int y1 = std::min(kSurfaceHeight - 1, y0 + static_cast<int>(rng() % 60));
-        draw(x0, y0, x1, y1, rng() & 0xFFFFFF);
-      }
+      drawRandomRects(rng, draw, [&] { return static_cast<std::uint32_t>(rng() & 0xFFFFFF); });
       const FrameDamage view = d.view();
       FrameChanges c = updateFrame(s.data(), b.view(), scale, &view);
       ASSERT_LE(c.count, FrameChanges::kMaxBoxes);
       expectShows(b, s, scale);
-      int uncovered = 0;
-      for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
-          if (b.at(x, y) != before.at(x, y) && !covered(c, x, y)) ++uncovered;
-      ASSERT_EQ(uncovered, 0) << "round " << round << " scale " << scale;
+      ASSERT_EQ(uncoveredChanges(b, before, c), 0) << "round " << round << " scale " << scale;
     }
   }
 }
@@ -162,6 +173,90 @@ TEST(FrameUpdate, ABufferSmallerThanTheSurfaceGetsWhatFits) {
   EXPECT_EQ(c.boxes[0].x + c.boxes[0].w, 640);
   EXPECT_EQ(c.boxes[0].y + c.boxes[0].h, 401);
   EXPECT_EQ(b.at(639, 400), 0xFF123456u);
+}
+
+// A screen redraws a whole box (a strength value's panel) of which only the digits change: only the
+// pixels that differ from what the window shows are written and boxed, at every scale.
+TEST(FrameSync, ARedrawnBoxSendsOnlyThePixelsThatDiffer) {
+  for (int scale : {1, 2, 3}) {
+    Buffer b(kSurfaceWidth * scale + 13, kSurfaceHeight * scale + 7);
+    Surface s = plain(0xFFFFFF);
+    paint(s, 700, 120, 999, 200, 0xE0E0E0);
+    updateFrame(s.data(), b.view(), scale, nullptr);
+    Surface seen = s;  // what the window shows, at surface size, for the larger scales
+    std::uint32_t* shown = scale > 1 ? seen.data() : nullptr;
+    FrameTiles differing;
+
+    Damage d;
+    Painter draw{s, d};
+    draw(700, 120, 999, 200, 0xE0E0E0);  // the panel again, the same
+    draw(800, 150, 809, 169, 0x000000);  // one new digit
+    const FrameDamage view = d.view();
+    const Buffer before = b;
+    FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing, shown);
+    // The digit's tiles, and nothing of the panel around it.
+    ASSERT_EQ(c.count, 1) << "scale " << scale;
+    EXPECT_EQ(c.boxes[0].x, 800 * scale);
+    EXPECT_EQ(c.boxes[0].y, 144 * scale);
+    EXPECT_EQ(c.boxes[0].w, 16 * scale);
+    EXPECT_EQ(c.boxes[0].h, 32 * scale);
+    expectShows(b, s, scale);
+    EXPECT_EQ(b.at(kSurfaceWidth * scale, 0), before.at(kSurfaceWidth * scale, 0)) << "margins untouched";
+
+    // Drawn again with nothing different: nothing to send.
+    Damage again;
+    Painter redraw{s, again};
+    redraw(700, 120, 999, 200, 0xE0E0E0);
+    redraw(800, 150, 809, 169, 0x000000);
+    const FrameDamage view2 = again.view();
+    EXPECT_EQ(syncFrame(s.data(), b.view(), scale, view2, differing, shown).count, 0);
+  }
+}
+
+// A material click changes the material panel on the left and the strength values on the right of
+// the same rows: two small boxes, not one box across the screen.
+TEST(FrameSync, ChangesFarApartOnTheSameRowsAreBoxesOfTheirOwn) {
+  Buffer b(kSurfaceWidth, kSurfaceHeight);
+  Surface s = plain(0xFFFFFF);
+  updateFrame(s.data(), b.view(), 1, nullptr);
+  FrameTiles differing;
+  Damage d;
+  Painter draw{s, d};
+  draw(104, 200, 140, 219, 0x000000);
+  draw(880, 205, 930, 215, 0xFF0000);
+  const FrameDamage view = d.view();
+  FrameChanges c = syncFrame(s.data(), b.view(), 1, view, differing);
+  ASSERT_EQ(c.count, 2);
+  long area = 0;
+  for (int i = 0; i < c.count; ++i)
+    area +=
+        static_cast<long>(c.boxes[static_cast<std::size_t>(i)].w) * c.boxes[static_cast<std::size_t>(i)].h;
+  EXPECT_LT(area, 6000) << "the boxes hold little besides the changes";
+  expectShows(b, s, 1);
+}
+
+TEST(FrameSync, RandomDrawingAlwaysEndsEqualWithEveryDifferenceInABox) {
+  std::mt19937 rng(21);
+  for (int scale : {1, 3}) {
+    Buffer b(kSurfaceWidth * scale, kSurfaceHeight * scale);
+    Surface s = plain(0xFFFFFF);
+    updateFrame(s.data(), b.view(), scale, nullptr);
+    Surface seen = s;
+    std::uint32_t* shown = scale > 1 ? seen.data() : nullptr;
+    FrameTiles differing;
+    for (int round = 0; round < 30; ++round) {
+      const Buffer before = b;
+      Damage d;
+      Painter draw{s, d};
+      // Few colours, so that many redrawn pixels stay as they were.
+      drawRandomRects(rng, draw, [&] { return static_cast<std::uint32_t>(rng() % 3) * 0x404040u; });
+      const FrameDamage view = d.view();
+      FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing, shown);
+      ASSERT_LE(c.count, FrameChanges::kMaxBoxes);
+      expectShows(b, s, scale);
+      ASSERT_EQ(uncoveredChanges(b, before, c), 0) << "round " << round << " scale " << scale;
+    }
+  }
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST(GlyphAtlas, DamagedAtlasIsRefusedWithTheReason) {
       EXPECT_NE(what.find("glyph atlas"), std::string::npos) << what;
       EXPECT_NE(what.find("damaged"), std::string::npos) << what;
       EXPECT_NE(what.find(d.reason), std::string::npos) << what;
+      // What to do is the platform's to say: a rebuild, a new download.
+      EXPECT_EQ(what.find("rebuild"), std::string::npos) << what;
     }
   }
   EXPECT_NO_THROW(GlyphAtlas::parse(storedBytes())) << "the undamaged atlas";

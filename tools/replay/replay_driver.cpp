@@ -8,9 +8,11 @@
 #include <stdexcept>
 
 #include "app/program.h"
+#include "common/checked_number.h"
 #include "platform/headless_window.h"
 #include "replay/script_player.h"
 #include "screen/cp932.h"
+#include "screen/display_fit.h"
 #include "screen/glyph_atlas.h"
 #include "screen/output_file.h"
 #include "screen/png_writer.h"
@@ -93,7 +95,16 @@ class Driver {
     h.shot = [this](const ScriptCommand& c) {
       const Surface& s = program_.surface();
       try {
-        writePng(c.path, s.pixels(), s.width(), s.height());
+        if (options_.shotWidth > 0 && options_.shotHeight > 0) {
+          const SharpResampler shown(s.width(), s.height(), options_.shotWidth, options_.shotHeight);
+          std::vector<std::uint32_t> pixels(static_cast<std::size_t>(options_.shotWidth) *
+                                            options_.shotHeight);
+          shown.resample(s.pixels(), s.width(), pixels.data(), options_.shotWidth,
+                         {0, 0, s.width() - 1, s.height() - 1});
+          writePng(c.path, pixels.data(), options_.shotWidth, options_.shotHeight);
+        } else {
+          writePng(c.path, s.pixels(), s.width(), s.height());
+        }
       } catch (const std::exception& e) {
         throw ScriptAbort{"line " + std::to_string(c.line) + ": shot " + excerpt(c.path, 200) + ": " +
                           e.what()};
@@ -148,6 +159,13 @@ class Driver {
 
 const GlyphSource& sharedGlyphs() {
   return GlyphAtlas::embedded();
+}
+
+bool parseShotSize(std::string_view text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return parseNumber(text.substr(0, x), 1, kMaxShotWidth, width) == NumberStatus::Ok &&
+         parseNumber(text.substr(x + 1), 1, kMaxShotHeight, height) == NumberStatus::Ok;
 }
 
 std::string traceLine(std::string_view screen, const AppState& s, std::uint64_t checkpoints) {

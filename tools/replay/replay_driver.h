@@ -40,7 +40,18 @@ struct ReplayOptions {
   bool keepPixels = true;  // copy the surface into every idle snapshot
   bool keepIdles = true;   // false: idle snapshots go to the trace only, so a long script needs no memory
   const GlyphSource* glyphs = nullptr;  // null: the program's own, sharedGlyphs()
+  // 0: shots at the surface's size. Otherwise every shot is the surface as a window shows it at this
+  // size: through fitDisplay's filter (SharpResampler), so that a window at a fractional scale can be
+  // compared pixel for pixel.
+  int shotWidth = 0;
+  int shotHeight = 0;
 };
+
+// Four times the surface on each axis is more than any display shows it at.
+inline constexpr int kMaxShotWidth = 4 * 1000;
+inline constexpr int kMaxShotHeight = 4 * 680;
+// A shot size "WxH", both whole numbers from 1 to the limits; false for anything else.
+bool parseShotSize(std::string_view text, int& width, int& height);
 
 // The program's glyphs, made ready once per process and shared by every run.
 const GlyphSource& sharedGlyphs();

@@ -184,23 +184,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-std::string excerpt(std::string_view text, std::size_t max) {
-  const bool cut = text.size() > max;
-  std::string out = "'";
-  for (unsigned char c : text.substr(0, max)) {
-    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'') {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    }
-  }
-  out += '\'';
-  if (cut) out += "... (" + std::to_string(text.size()) + " bytes)";
-  return out;
-}
-
 std::vector<ScriptCommand> parseScript(std::string_view text) {
   if (text.size() > kMaxScriptBytes) {
     throw ScriptError("the script has " + std::to_string(text.size()) + " bytes, more than the limit of " +

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/excerpt.h"
 #include "platform/window.h"
 
 namespace toneria {
@@ -43,9 +44,5 @@ std::vector<ScriptCommand> parseScript(std::string_view text);
 // The text of a script file; a directory, an unreadable file or one over kMaxScriptBytes is a
 // ScriptError that says so (the caller names the file).
 std::string readScriptFile(const std::string& path);
-
-// Outside text fit for a message on a terminal: printable ASCII as it is, any other byte (and the
-// backslash) escaped, cut to at most max bytes of input with "..." and the full length.
-std::string excerpt(std::string_view text, std::size_t max = 40);
 
 }  // namespace toneria

@@ -243,8 +243,8 @@ std::unique_ptr<Window> openWindow(const WindowOptions& options) {
   return WebWindow::open(options);
 }
 
-void reportStartupError(const char* utf8) {
-  pageFailed(utf8);
+void reportStartupError(StartupProblem problem, const char* utf8) {
+  pageFailed(startupErrorLine(problem, utf8).c_str());
 }
 
 }  // namespace toneria

@@ -1,10 +1,6 @@
 // The Win32 backend behind the program's entry point.
-#include <windows.h>
-
-#include <cstdio>
-#include <string>
-
 #include "platform/backend.h"
+#include "platform/win32/win32_messages.h"
 #include "platform/win32/win32_window.h"
 
 namespace toneria {
@@ -13,14 +9,21 @@ std::unique_ptr<Window> openWindow(const WindowOptions& options) {
   return Win32Window::open(options);
 }
 
-// A program without a console has nowhere to print: the message goes to a box the user sees, and to
-// the standard error that a starting shell (or Wine) may have given the process.
-void reportStartupError(const char* utf8) {
-  std::fprintf(stderr, "%s\n", utf8);
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text.data(), n);
-  MessageBoxW(nullptr, text.c_str(), L"toneria-anchor", MB_OK | MB_ICONERROR);
+// A program started from Explorer has no console: the message goes to a box the user sees, and to the
+// standard error that a starting shell (or Wine) may have given the process.
+void reportStartupError(StartupProblem problem, const char* utf8) {
+  switch (problem) {
+    case StartupProblem::Window:
+      // The window's own failures are already worded for the user.
+      showWin32Failure(utf8);
+      return;
+    case StartupProblem::DamagedProgram:
+      showWin32Failure(win32MessageText(Win32Message::DamagedProgram, utf8));
+      return;
+    case StartupProblem::Other:
+      showWin32Failure(win32MessageText(Win32Message::StartUpFailed, utf8));
+      return;
+  }
 }
 
 }  // namespace toneria

@@ -1,6 +1,7 @@
-// toneria-replay SCRIPT [--trace FILE]: runs the calculator headless from an event script, writing
-// trace lines at "idle" and screenshots at "shot". Exit code 0 when the script ran to its end, 2 when
-// the script, a file or memory failed, otherwise the program's own exit code.
+// toneria-replay SCRIPT [--trace FILE] [--shot-size WxH]: runs the calculator headless from an event
+// script, writing trace lines at "idle" and screenshots at "shot" (at WxH: as a window shows the
+// surface at that size). Exit code 0 when the script ran to its end, 2 when the script, a file or
+// memory failed, otherwise the program's own exit code.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: toneria-replay SCRIPT [--trace FILE]\n";
+constexpr const char* kUsage = "usage: toneria-replay SCRIPT [--trace FILE] [--shot-size WxH]\n";
 
 int run(const std::string& scriptPath, const toneria::ReplayOptions& options) {
   std::vector<toneria::ScriptCommand> script;
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--trace" && i + 1 < argc) {
       options.tracePath = argv[++i];
+    } else if (a == "--shot-size" && i + 1 < argc) {
+      if (!toneria::parseShotSize(argv[++i], options.shotWidth, options.shotHeight)) {
+        std::fprintf(stderr, "toneria-replay: --shot-size takes WxH, 1x1 to %dx%d\n", toneria::kMaxShotWidth,
+                     toneria::kMaxShotHeight);
+        return 2;
+      }
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return std::fflush(stdout) == 0 ? 0 : 2;

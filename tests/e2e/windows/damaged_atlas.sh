@@ -29,8 +29,18 @@ if xdotool search --all --onlyvisible --pid "$APP_PID" --name 'ﾄﾈﾘｱｱ�
   echo "the calculator's window opened with a damaged atlas"
   failed=1
 fi
-grep -q "glyph atlas stored with the program is damaged" "$E2E_OUT/app.log" ||
-  { echo "the message does not name the atlas:"; cat "$E2E_OUT/app.log"; failed=1; }
+# Japanese first, then English; the advice is the one a zip user can follow, not a rebuild.
+for text in "プログラムのファイルが壊れている" "zip ファイルをもう一度ダウンロード" "Download the zip file again" \
+  "glyph atlas stored with the program is damaged"; do
+  grep -q "$text" "$E2E_OUT/app.log" || { echo "the message does not say '$text':"; cat "$E2E_OUT/app.log"; failed=1; }
+done
+ja=$(grep -n "壊れている" "$E2E_OUT/app.log" | head -n1 | cut -d: -f1)
+en=$(grep -n "is damaged, so" "$E2E_OUT/app.log" | head -n1 | cut -d: -f1)
+if [ -z "$ja" ] || [ -z "$en" ] || [ "$ja" -ge "$en" ]; then
+  echo "the Japanese text does not come first"
+  failed=1
+fi
+if grep -q "rebuild" "$E2E_OUT/app.log"; then echo "a zip user is told to rebuild the program"; failed=1; fi
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
 xdotool key Return
 wait_exit 10

@@ -105,6 +105,24 @@ expect_error "a 10 MB word" "larger than the limit" "$replay" word.replay
 { printf 'key '; head -c 100000 /dev/zero | tr '\0' 'A'; printf '\n'; } >line.replay
 expect_error "a 100 kB line" "line 1: longer than the limit of 4096 bytes" "$replay" line.replay
 
+# Shots at a display's size: whole scale 2 is exactly every pixel doubled; 1.5 is a picture of that
+# size; sizes that are no size, or absurd, are refused before anything runs.
+printf 'click 580 480\nshot plain.png\n' >plain.replay
+printf 'click 580 480\nshot shown.png\n' >shown.replay
+"$replay" plain.replay 2>"$work/err" || fail "a plain shot failed: $(head -c 300 "$work/err")"
+if "$replay" shown.replay --shot-size 2000x1360 2>"$work/err"; then
+  convert plain.png -scale 200% PNG24:doubled.png
+  same=$(compare -metric AE doubled.png shown.png null: 2>&1)
+  [ "$same" = 0 ] || fail "the shot at 2000x1360 is not the surface doubled: $same pixels differ"
+else
+  fail "a shot at 2000x1360 failed: $(head -c 300 "$work/err")"
+fi
+"$replay" shown.replay --shot-size 1500x1020 2>"$work/err" || fail "a shot at 1500x1020 failed: $(head -c 300 "$work/err")"
+[ "$(identify -format '%wx%h' shown.png 2>/dev/null)" = 1500x1020 ] || fail "the shot at 1500x1020 is $(identify -format '%wx%h' shown.png)"
+for size in 0x680 1000x0 1000 x680 1000x 1000x680x2 -1000x680 1000x680junk 4001x680 99999999999x680; do
+  expect_error "a shot size of '$size'" "--shot-size takes WxH" "$replay" shown.replay --shot-size "$size"
+done
+
 # A script saved by an editor that writes a byte-order mark and CRLF line ends.
 printf '\357\273\277click 580 480\r\nidle\r\n' >bom.replay
 if "$replay" bom.replay --trace bom.json 2>"$work/err"; then

@@ -1,4 +1,4 @@
-#include "platform/sdl/xsettings.h"
+#include "platform/x11/xsettings.h"
 
 #include <cstddef>
 

@@ -1,9 +1,10 @@
-#include "platform/sdl/quit_signals.h"
+#include "platform/x11/quit_signals.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <initializer_list>
 
 namespace toneria {
@@ -14,9 +15,12 @@ int wakeRead = -1;
 int wakeWrite = -1;
 
 void onQuitSignal(int) {
+  // The signal may land between a system call and the read of its errno in the code it interrupts.
+  const int saved = errno;
   quitPending = 1;
   const char byte = 1;
   (void)!write(wakeWrite, &byte, 1);  // a full pipe is already awake
+  errno = saved;
 }
 
 }  // namespace
@@ -28,13 +32,15 @@ void catchQuitSignals() {
     wakeRead = fds[0];
     wakeWrite = fds[1];
   }
-  for (int sig : {SIGINT, SIGTERM}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction current {};
     sigaction(sig, nullptr, &current);
     if (current.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
+    // A wait in poll is not restarted, so that it wakes and the next intake sees the signal.
+    action.sa_flags = 0;
     sigaction(sig, &action, nullptr);
   }
 }

@@ -1,6 +1,6 @@
 // Reading the desktop's double-click settings out of an XSETTINGS property, in either byte order, and
 // nothing but a clean miss from a truncated or hostile one.
-#include "platform/sdl/xsettings.h"
+#include "platform/x11/xsettings.h"
 
 #include <gtest/gtest.h>
 
