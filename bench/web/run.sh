@@ -9,12 +9,6 @@ web=$(cd "$1" && pwd)
 shift
 command -v node >/dev/null || { echo "run.sh: Node.js is missing (Debian package nodejs)" >&2; exit 1; }
 [ -f "$web/toneria-anchor.html" ] || { echo "run.sh: $web/toneria-anchor.html is missing: run make web" >&2; exit 1; }
-tests=$here/../../tests/web
+bash "$here/../../tests/web/modules.sh" "$web"
 modules=$web/test-node
-if ! cmp -s "$tests/package-lock.json" "$modules/package-lock.json" || [ ! -d "$modules/node_modules/puppeteer-core" ]; then
-  rm -rf "$modules"
-  mkdir -p "$modules"
-  cp "$tests/package.json" "$tests/package-lock.json" "$modules/"
-  (cd "$modules" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-fi
 NODE_PATH=$modules/node_modules node "$here/bench.cjs" "$web" "$@"

@@ -22,13 +22,8 @@ for e in $wanted; do
   esac
 done
 
+bash "$here/modules.sh" "$web"
 modules=$web/test-node
-if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [ ! -d "$modules/node_modules/puppeteer-core" ]; then
-  rm -rf "$modules"
-  mkdir -p "$modules"
-  cp "$here/package.json" "$here/package-lock.json" "$modules/"
-  (cd "$modules" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-fi
 out=$web/browser-test
 rm -rf "$out"
 
