@@ -19,8 +19,17 @@ function option(name, fallback) {
   const i = args.indexOf(`--${name}`);
   return i >= 0 ? args[i + 1] : fallback;
 }
-const rounds = Number(option('rounds', 10));
-const clicks = Number(option('clicks', 6));
+// A count that is not a whole number in its range would run nothing and still print a table.
+function count(name, fallback, max) {
+  const text = String(option(name, fallback));
+  if (!/^[0-9]+$/.test(text) || Number(text) < 1 || Number(text) > max) {
+    console.error(`bench.cjs: --${name} must be a whole number from 1 to ${max}, not '${text}'`);
+    process.exit(2);
+  }
+  return Number(text);
+}
+const rounds = count('rounds', 10, 1000);
+const clicks = count('clicks', 6, 1000);
 const engines = option('engines', 'chromium,firefox,webkit').split(',');
 const beforeDir = option('before', null) && path.resolve(option('before'));
 
