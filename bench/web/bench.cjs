@@ -4,8 +4,10 @@
 // rotates from round to round, so that a machine shared with other work slows both alike.
 // With --before OTHER_BUILD_WEB_DIR another build's two pages join the same rounds, for a before and
 // after in one run.
+// With --fit sharp the viewport is a little taller, so that the page fits its picture between whole
+// scales and every present goes through the sharp filter as well, as in most browser windows.
 // Usage: node bench.cjs BUILD_WEB_DIR [--rounds N] [--clicks N] [--engines chromium,firefox,webkit]
-//                                     [--before OTHER_BUILD_WEB_DIR]
+//                                     [--before OTHER_BUILD_WEB_DIR] [--fit whole|sharp]
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -32,6 +34,14 @@ const rounds = count('rounds', 10, 1000);
 const clicks = count('clicks', 6, 1000);
 const engines = option('engines', 'chromium,firefox,webkit').split(',');
 const beforeDir = option('before', null) && path.resolve(option('before'));
+const fit = option('fit', 'whole');
+if (!['whole', 'sharp'].includes(fit)) {
+  console.error(`bench.cjs: --fit must be whole or sharp, not '${fit}'`);
+  process.exit(2);
+}
+// 720 CSS pixels of height hold the 680 surface rows at scale 1, as the bare page shows its canvas; at
+// 800 the fill rule takes the fraction 800 / 680.
+const viewport = {width: 1280, height: fit === 'whole' ? 720 : 800, deviceScaleFactor: 1};
 
 // Served over loopback, as a user would serve them, with nothing kept between contexts.
 function serve() {
@@ -55,13 +65,15 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// Where a press lands for each page, in CSS pixels of a 1280 x 800 viewport at one device pixel per
-// CSS pixel: two materials in turn for the calculator (the canvas is at scale 1, centred), anywhere on
-// the bare canvas.
-function pressPoints(kind) {
+// Where a press lands: two materials in turn for the calculator (M20 and M36, in surface pixels,
+// mapped through wherever the page placed its canvas), anywhere on the bare canvas.
+async function pressPoints(page, kind) {
   if (kind === 'bare') return [[400, 300], [410, 300]];
-  const left = (1280 - 1000) / 2;
-  return [[left + 580, 480], [left + 580, 645]];
+  return page.evaluate(() => {
+    const r = document.getElementById('surface').getBoundingClientRect();
+    const at = (x, y) => [r.left + ((x + 0.5) * r.width) / 1000, r.top + ((y + 0.5) * r.height) / 680];
+    return [at(580, 480), at(580, 645)];
+  });
 }
 
 // In the page before any of its own scripts: the time of each press, and a hook that stamps every
@@ -88,12 +100,13 @@ const presentedCount = () => (typeof toneriaPage !== 'undefined' ? toneriaPage.p
 const firstScreen = () => performance.getEntriesByName('toneria-first-screen')[0]?.startTime ?? null;
 
 // One page in one fresh context of an engine of the browser tests: the first screen, then presses one
-// after the other, each timed from the press to the present that follows it.
+// after the other, each timed from the press to the last present it caused (between whole scales the
+// sharp picture, which is what shows, is put after the surface's).
 async function runPage(engine, browser, url, kind) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
-    await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
+    await page.setViewport(viewport);
     // The instrument goes in before the page's own scripts where the driver can put it there, else
     // as early as it lets: right after navigation, before the program's first present is read.
     if (engine.can.preload) await page.evaluateOnNewDocument(instrument);
@@ -103,7 +116,7 @@ async function runPage(engine, browser, url, kind) {
     if (!engine.can.preload) await page.evaluate(instrument);
     await page.evaluate(wrapPresents);
     const times = [];
-    const points = pressPoints(kind);
+    const points = await pressPoints(page, kind);
     for (let i = 0; i < clicks; ++i) {
       const before = await page.evaluate(() => window.benchPresents.length);
       const [x, y] = points[i % points.length];
@@ -111,10 +124,10 @@ async function runPage(engine, browser, url, kind) {
       await page.waitForFunction((n) => window.benchPresents.length > n, {timeout: 5000, polling: 5}, before);
       // Let the program finish its cycle and go back to waiting before the next press.
       await new Promise((r) => setTimeout(r, 60));
-      times.push(await page.evaluate((n) => {
+      times.push(await page.evaluate(() => {
         const press = window.benchPresses[window.benchPresses.length - 1];
-        return window.benchPresents[n] - press;
-      }, before));
+        return window.benchPresents[window.benchPresents.length - 1] - press;
+      }));
     }
     return {first, clicks: times};
   } finally {
@@ -156,7 +169,7 @@ async function benchEngine(name, base, out) {
   const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), clicks: stats(results[k].clicks)}]));
   out.push({engine: name, stats: s});
   const ratio = (k, m) => (s[k][m] && s.bare[m] ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
-  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each (min / median / max, ms)`);
+  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, ${fit} fit (min / median / max, ms)`);
   for (const k of kinds) {
     console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
     console.log(`  ${k.padEnd(13)} press to pixels   ${fmt(s[k].clicks).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'clicks')}`);
