@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <utility>
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 #endif
@@ -28,6 +27,10 @@ EM_JS(void, pagePresentBoxes, (const std::uint8_t* rgba, const int* boxes, int c
 EM_JS(int, pageTake, (std::int32_t* out, int max), {
   if (!toneriaPage.pending()) return 0;
   return toneriaPage.take(HEAP32.subarray(out >> 2, (out >> 2) + max * 6), max);
+});
+
+EM_JS(int, pagePending, (), {
+  return toneriaPage.pending() ? 1 : 0;
 });
 
 EM_ASYNC_JS(void, pageWait, (), {
@@ -80,7 +83,6 @@ std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
   std::unique_ptr<WebWindow> w(new WebWindow());
   // Nothing shown yet: no surface pixel (which has no alpha) equals a canvas pixel of alpha 0.
   w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
-  w->changedDamage_ = FrameDamage{w->changedFirst_.data(), w->changedLast_.data()};
   return w;
 }
 
@@ -91,62 +93,121 @@ inline std::uint32_t canvasPixel(std::uint32_t p) {
   return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
 
-// Brings row[first..last] of the canvas's bytes up to date with the surface's; returns the first and
-// last column that differed (first > last when none did), to within the four pixels of a lane.
-std::pair<int, int> updateRow(const std::uint32_t* in, std::uint32_t* out, int first, int last) {
-  int changedFirst = kSurfaceWidth, changedLast = -1;
-  int x = first;
 #ifdef __wasm_simd128__
-  const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
-  for (; x + 3 <= last; x += 4) {
-    const v128_t p = wasm_v128_load(in + x);
-    const v128_t q =
-        wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
-    if (wasm_v128_any_true(wasm_v128_xor(q, wasm_v128_load(out + x)))) {
-      wasm_v128_store(out + x, q);
-      changedFirst = std::min(changedFirst, x);
-      changedLast = x + 3;
-    }
-  }
-#endif
-  for (; x <= last; ++x) {
-    const std::uint32_t q = canvasPixel(in[x]);
-    if (q != out[x]) {
-      out[x] = q;
-      changedFirst = std::min(changedFirst, x);
-      changedLast = x;
-    }
-  }
-  return {changedFirst, changedLast};
+inline v128_t canvasPixels(v128_t p) {
+  return wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+                      wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u)));
 }
+#endif
+
+// Whether the canvas's bytes out[0..n) already show the surface's in[0..n). A redrawn tile mostly
+// comes out as it was, so the comparison alone runs over most pixels and stores nothing.
+bool shownAlready(const std::uint32_t* in, const std::uint32_t* out, int n) {
+  int i = 0;
+#ifdef __wasm_simd128__
+  v128_t differ = wasm_i32x4_splat(0);
+  for (; i + 4 <= n; i += 4)
+    differ =
+        wasm_v128_or(differ, wasm_v128_xor(canvasPixels(wasm_v128_load(in + i)), wasm_v128_load(out + i)));
+  if (wasm_v128_any_true(differ)) return false;
+#endif
+  std::uint32_t any = 0;
+  for (; i < n; ++i) any |= canvasPixel(in[i]) ^ out[i];
+  return any == 0;
+}
+
+void toCanvas(const std::uint32_t* in, std::uint32_t* out, int n) {
+  int i = 0;
+#ifdef __wasm_simd128__
+  for (; i + 4 <= n; i += 4) wasm_v128_store(out + i, canvasPixels(wasm_v128_load(in + i)));
+#endif
+  for (; i < n; ++i) out[i] = canvasPixel(in[i]);
+}
+
+// A box of tiles, right and bottom inclusive.
+struct TileBox {
+  int left, top, right, bottom;
+  int area() const { return (right - left + 1) * (bottom - top + 1); }
+  TileBox with(const TileBox& o) const {
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
+  }
+};
+
+// Tiles that a run may bring into a box it joins without differing: each is a few thousand
+// nanoseconds of resampling for the sharp picture, about what another box costs.
+constexpr int kJoinSlack = 4;
 
 }  // namespace
 
-void WebWindow::presentBoxes(const std::uint32_t* pixels, const FrameChanges& drawn) {
-  // A drawn box is mostly pixels drawn again as they were (a cleared plot area holds the same
-  // curves): the canvas gets only the pixels that differ from what it shows, which is much less to put.
-  std::fill(changedFirst_.begin(), changedFirst_.end(), static_cast<std::int16_t>(kSurfaceWidth));
-  std::fill(changedLast_.begin(), changedLast_.end(), static_cast<std::int16_t>(-1));
-  for (int i = 0; i < drawn.count; ++i) {
-    const FrameBox& b = drawn.boxes[static_cast<std::size_t>(i)];
-    for (int y = b.y; y < b.y + b.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
-      const auto [first, last] = updateRow(pixels + row, rgba_.data() + row, b.x, b.x + b.w - 1);
-      const std::size_t r = static_cast<std::size_t>(y);
-      changedFirst_[r] = static_cast<std::int16_t>(std::min<int>(changedFirst_[r], first));
-      changedLast_[r] = static_cast<std::int16_t>(std::max<int>(changedLast_[r], last));
+void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* drawn) {
+  // A redrawn panel is mostly pixels drawn again as they were (a cleared plot holds the same curves):
+  // the canvas gets only the tiles that differ from what it shows, which is much less to put.
+  differs_.fill(0);
+  for (int y = 0; y < kSurfaceHeight; ++y) {
+    const int first = drawn ? std::max<int>(0, drawn->first[y]) : 0;
+    const int last = drawn ? std::min<int>(kSurfaceWidth - 1, drawn->last[y]) : kSurfaceWidth - 1;
+    const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
+    std::uint8_t* tiles = differs_.data() + static_cast<std::size_t>(y / kTile) * kTileColumns;
+    for (int x = first; x <= last;) {
+      const int c = x / kTile;
+      const int end = std::min(last, c * kTile + kTile - 1);
+      if (!shownAlready(pixels + row + x, rgba_.data() + row + x, end - x + 1)) {
+        toCanvas(pixels + row + x, rgba_.data() + row + x, end - x + 1);
+        tiles[c] = 1;
+      }
+      x = end + 1;
     }
   }
-  const FrameChanges changed = changedBoxes(&changedDamage_, kSurfaceWidth, kSurfaceHeight, 1);
+  const int count = boxesOfDifferingTiles();
   presented_ = true;
-  if (changed.count == 0) return;
-  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &changed.boxes[0].x, changed.count);
+  if (count == 0) return;
+  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &boxes_[0].x, count);
   // The sharp picture follows the same boxes.
   if (!sharp_) return;
-  for (int i = 0; i < changed.count; ++i) {
-    const FrameBox& b = changed.boxes[static_cast<std::size_t>(i)];
+  for (int i = 0; i < count; ++i) {
+    const FrameBox& b = boxes_[static_cast<std::size_t>(i)];
     presentSharp({b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
   }
+}
+
+int WebWindow::boxesOfDifferingTiles() {
+  // Each run of differing tiles in a row of tiles joins the box above it that it touches, when that
+  // brings in few tiles that do not differ; out of boxes, it joins the one it enlarges least.
+  std::array<TileBox, kMaxBoxes> boxes;
+  int count = 0;
+  for (int r = 0; r < kTileRows; ++r) {
+    const std::uint8_t* row = differs_.data() + static_cast<std::size_t>(r) * kTileColumns;
+    for (int c = 0; c < kTileColumns;) {
+      if (!row[c]) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < kTileColumns && row[c]) ++c;
+      const TileBox run{first, r, c - 1, r};
+      int best = -1, bestExtra = 0;
+      for (int i = 0; i < count; ++i) {
+        const TileBox& b = boxes[static_cast<std::size_t>(i)];
+        const bool touches = b.bottom >= r - 1 && b.left <= run.right + 1 && run.left <= b.right + 1;
+        const int extra = b.with(run).area() - b.area() - run.area();
+        if ((touches && extra <= kJoinSlack) || count == kMaxBoxes) {
+          if (best < 0 || extra < bestExtra) best = i, bestExtra = extra;
+        }
+      }
+      if (best >= 0)
+        boxes[static_cast<std::size_t>(best)] = boxes[static_cast<std::size_t>(best)].with(run);
+      else
+        boxes[static_cast<std::size_t>(count++)] = run;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const TileBox& t = boxes[static_cast<std::size_t>(i)];
+    const int x = t.left * kTile, y = t.top * kTile;
+    boxes_[static_cast<std::size_t>(i)] = {x, y, std::min((t.right + 1) * kTile, kSurfaceWidth) - x,
+                                           std::min((t.bottom + 1) * kTile, kSurfaceHeight) - y};
+  }
+  return count;
 }
 
 void WebWindow::refit(int availWidth, int availHeight) {
@@ -177,11 +238,11 @@ void WebWindow::presentSharp(const Rect& changed) {
 }
 
 void WebWindow::present(const std::uint32_t* pixels) {
-  presentBoxes(pixels, changedBoxes(nullptr, kSurfaceWidth, kSurfaceHeight, 1));
+  presentDrawn(pixels, nullptr);
 }
 
 void WebWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
-  presentBoxes(pixels, changedBoxes(&changed, kSurfaceWidth, kSurfaceHeight, 1));
+  presentDrawn(pixels, &changed);
 }
 
 bool WebWindow::translate(const PageEvent& r, Event& out) {
@@ -227,7 +288,10 @@ std::size_t WebWindow::takeEvents(Event* out, std::size_t max) {
 }
 
 void WebWindow::waitForEvent() {
-  // Returns to the browser's event loop; the page resolves the wait when it queues a record.
+  // Returns to the browser's event loop; the page resolves the wait when it queues a record. With a
+  // record already queued there is nothing to wait for, and each return to the browser and back
+  // costs an unwinding and rewinding of the whole stack, several times before the next intake.
+  if (pagePending()) return;
   pageWait();
 }
 
