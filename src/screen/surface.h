@@ -81,6 +81,15 @@ class Surface {
   const std::int16_t* dirtyFirst() const { return dirtyFirst_.data(); }
   const std::int16_t* dirtyLast() const { return dirtyLast_.data(); }
   bool takeDirty();
+  // Which kTileSize x kTileSize tiles hold a pixel that took a new value since the last takeDirty,
+  // tileColumns() flags to a row from the top-left, nonzero where one did. A pixel drawn over with
+  // the value it held marks nothing, so a tile left unmarked is exactly as it was at the last
+  // takeDirty: a window that compares with what it shows needs to look only at marked tiles. A pixel
+  // wiped and drawn back marks its tile although it ends as it was.
+  static constexpr int kTileSize = 16;
+  int tileColumns() const { return tileColumns_; }
+  int tileRows() const { return tileRows_; }
+  const std::uint8_t* modifiedTiles() const { return modified_.data(); }
 
  private:
   static constexpr int kMaxImages = 8;
@@ -98,6 +107,19 @@ class Surface {
   }
   Rect clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const;
   void fillRect(const Rect& rect, std::uint32_t rgb);
+  // Row y from x0 to x1, on the surface, set to rgb, and the tiles where that changed a pixel marked;
+  // a span already in that colour is only read.
+  void setSpan(int y, int x0, int x1, std::uint32_t rgb);
+  void markTiles(int y, int x0, int x1) {
+    std::uint8_t* row = modified_.data() + static_cast<std::size_t>(y / kTileSize) * tileColumns_;
+    for (int c = x0 / kTileSize; c <= x1 / kTileSize; ++c) row[c] = 1;
+  }
+  void setPixel(int x, int y, std::uint32_t rgb) {
+    std::uint32_t& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    if (p == rgb) return;
+    p = rgb;
+    modified_[static_cast<std::size_t>(y / kTileSize) * tileColumns_ + x / kTileSize] = 1;
+  }
   // Notes a drawn rectangle, which lies on the surface, for the next present.
   void touch(int x0, int y0, int x1, int y1) {
     dirty_ = true;
@@ -125,6 +147,9 @@ class Surface {
   bool dirty_ = false;
   std::vector<std::int16_t> dirtyFirst_;
   std::vector<std::int16_t> dirtyLast_;
+  int tileColumns_;
+  int tileRows_;
+  std::vector<std::uint8_t> modified_;
   // A pixel belongs to the running fill when its mark equals the fill's generation, so the mask is
   // cleared only when the generation counter wraps, not on every fill.
   std::vector<std::uint16_t> fillMarks_;
