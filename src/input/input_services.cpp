@@ -196,8 +196,10 @@ void InputServices::resumeFromTrap() {
 }
 
 void InputServices::present() {
+  static_assert(Surface::kTileSize == kDamageTile, "the window reads the surface's tiles as its own");
   if (!surface_.dirty()) return;
-  window_.presentChanged(surface_.pixels(), FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast()});
+  window_.presentChanged(surface_.pixels(),
+                         FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast(), surface_.modifiedTiles()});
   surface_.takeDirty();
 }
 

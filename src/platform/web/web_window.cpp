@@ -144,19 +144,32 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   // A redrawn panel is mostly pixels drawn again as they were (a cleared plot holds the same curves):
   // the canvas gets only the tiles that differ from what it shows, which is much less to put.
   differs_.fill(0);
-  for (int y = 0; y < kSurfaceHeight; ++y) {
-    const int first = drawn ? std::max<int>(0, drawn->first[y]) : 0;
-    const int last = drawn ? std::min<int>(kSurfaceWidth - 1, drawn->last[y]) : kSurfaceWidth - 1;
-    const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
-    std::uint8_t* tiles = differs_.data() + static_cast<std::size_t>(y / kTile) * kTileColumns;
-    for (int x = first; x <= last;) {
-      const int c = x / kTile;
-      const int end = std::min(last, c * kTile + kTile - 1);
-      if (!shownAlready(pixels + row + x, rgba_.data() + row + x, end - x + 1)) {
-        toCanvas(pixels + row + x, rgba_.data() + row + x, end - x + 1);
-        tiles[c] = 1;
+  auto sync = [&](int y, int x0, int x1) {
+    const std::size_t at = static_cast<std::size_t>(y) * kSurfaceWidth + static_cast<std::size_t>(x0);
+    if (shownAlready(pixels + at, rgba_.data() + at, x1 - x0 + 1)) return;
+    toCanvas(pixels + at, rgba_.data() + at, x1 - x0 + 1);
+    differs_[static_cast<std::size_t>(y / kTile) * kTileColumns + static_cast<std::size_t>(x0 / kTile)] = 1;
+  };
+  // Until the canvas has shown a whole frame, every pixel of it is new.
+  if (!presented_) drawn = nullptr;
+  if (drawn && drawn->tiles) {
+    // Only a tile the surface changed can differ.
+    for (int r = 0; r < kTileRows; ++r) {
+      for (int c = 0; c < kTileColumns; ++c) {
+        if (!drawn->tiles[static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c)]) continue;
+        const int x1 = std::min(kSurfaceWidth, (c + 1) * kTile) - 1;
+        for (int y = r * kTile; y < std::min(kSurfaceHeight, (r + 1) * kTile); ++y) sync(y, c * kTile, x1);
       }
-      x = end + 1;
+    }
+  } else {
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+      const int first = drawn ? std::max<int>(0, drawn->first[y]) : 0;
+      const int last = drawn ? std::min<int>(kSurfaceWidth - 1, drawn->last[y]) : kSurfaceWidth - 1;
+      for (int x = first; x <= last;) {
+        const int end = std::min(last, (x / kTile) * kTile + kTile - 1);
+        sync(y, x, end);
+        x = end + 1;
+      }
     }
   }
   const int count = boxesOfDifferingTiles();

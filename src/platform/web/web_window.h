@@ -66,11 +66,11 @@ class WebWindow : public Window {
   // The surface as the canvas takes it, R, G, B, A per pixel; the page's ImageData is a view of this
   // memory, so a present copies no pixel in JavaScript.
   std::vector<std::uint32_t> rgba_;
-  // Tiles of kTile x kTile surface pixels; a present marks those holding a pixel that differed from
-  // what the canvas showed, and puts only them.
-  static constexpr int kTile = 16;
-  static constexpr int kTileColumns = (kSurfaceWidth + kTile - 1) / kTile;
-  static constexpr int kTileRows = (kSurfaceHeight + kTile - 1) / kTile;
+  // The surface's tiles; a present marks those holding a pixel that differed from what the canvas
+  // showed, and puts only them.
+  static constexpr int kTile = kDamageTile;
+  static constexpr int kTileColumns = kDamageTileColumns;
+  static constexpr int kTileRows = kDamageTileRows;
   std::array<std::uint8_t, static_cast<std::size_t>(kTileColumns) * kTileRows> differs_{};
   static constexpr int kMaxBoxes = 48;
   std::array<FrameBox, kMaxBoxes> boxes_{};
