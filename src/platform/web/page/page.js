@@ -25,6 +25,7 @@ const toneriaPage = (() => {
   let pointerId = null;
   let running = false;
   let resultsLine = '';
+  let words = null;
 
   function push(kind, a, b, c, d, e) {
     if (!running) return;
@@ -37,7 +38,9 @@ const toneriaPage = (() => {
       return;
     }
     queue.push(kind, a | 0, b | 0, c | 0, d | 0, e | 0);
-    if (wake) {
+    // A move with no button down changes nothing on the screen: it waits in the queue for the next
+    // record, and the program is not woken for it, just before a press above all.
+    if (wake && (kind !== MOVE || pointerId !== null)) {
       const w = wake;
       wake = null;
       w();
@@ -432,8 +435,16 @@ const toneriaPage = (() => {
       });
     },
     // The screen in words, from the program's state; a line of results is what the copy button copies.
+    // The words go in once the program has put its picture and waits, as they describe that picture:
+    // a change of the page's text is no work for the press's pixels.
     announce(text, results) {
-      status.textContent = text;
+      if (words === null) {
+        queueMicrotask(() => {
+          status.textContent = words;
+          words = null;
+        });
+      }
+      words = text;
       if (results) resultsLine = text;
     },
     ended(code) {
