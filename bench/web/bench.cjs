@@ -4,10 +4,11 @@
 // rotates from round to round, so that a machine shared with other work slows both alike.
 // With --before OTHER_BUILD_WEB_DIR another build's two pages join the same rounds, for a before and
 // after in one run.
+// --isolated serves the pages isolated from other origins, for the browsers' fine clocks.
 // With --fit sharp the viewport is a little taller, so that the page fits its picture between whole
 // scales and every present goes through the sharp filter as well, as in most browser windows.
 // Usage: node bench.cjs BUILD_WEB_DIR [--rounds N] [--clicks N] [--engines chromium,firefox,webkit]
-//                                     [--before OTHER_BUILD_WEB_DIR] [--fit whole|sharp]
+//                                     [--before OTHER_BUILD_WEB_DIR] [--fit whole|sharp] [--isolated]
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -39,6 +40,10 @@ if (!['whole', 'sharp'].includes(fit)) {
   console.error(`bench.cjs: --fit must be whole or sharp, not '${fit}'`);
   process.exit(2);
 }
+// Isolated from other origins, a page gets the browser's fine clock (microseconds instead of 0.1 ms
+// in Chromium and 1 ms in Firefox), which a press of well under a millisecond needs; it also starts
+// a few milliseconds later, bare page and calculator alike.
+const isolated = args.includes('--isolated');
 // 720 CSS pixels of height hold the 680 surface rows at scale 1, as the bare page shows its canvas; at
 // 800 the fill rule takes the fraction 800 / 680.
 const viewport = {width: 1280, height: fit === 'whole' ? 720 : 800, deviceScaleFactor: 1};
@@ -59,7 +64,8 @@ function serve() {
       res.end();
       return;
     }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'});
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store',
+                        ...(isolated ? {'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp'} : {})});
     res.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -141,7 +147,8 @@ function stats(values) {
   const mid = v.length >> 1;
   return {min: v[0], median: v.length % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2, max: v[v.length - 1], n: v.length};
 }
-const fmt = (s) => (s ? `${s.min.toFixed(1)} / ${s.median.toFixed(1)} / ${s.max.toFixed(1)}` : 'n/a');
+const ms = (v) => v.toFixed(v < 10 ? 2 : 1);
+const fmt = (s) => (s ? `${ms(s.min)} / ${ms(s.median)} / ${ms(s.max)}` : 'n/a');
 
 async function benchEngine(name, base, out) {
   const pages = {bare: `${base}/bare/bare.html`, page: `${base}/single/toneria-anchor.html`, served: `${base}/app/`};
@@ -169,7 +176,7 @@ async function benchEngine(name, base, out) {
   const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), clicks: stats(results[k].clicks)}]));
   out.push({engine: name, stats: s});
   const ratio = (k, m) => (s[k][m] && s.bare[m] ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
-  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, ${fit} fit (min / median / max, ms)`);
+  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, ${fit} fit${isolated ? ', isolated' : ''} (min / median / max, ms)`);
   for (const k of kinds) {
     console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
     console.log(`  ${k.padEnd(13)} press to pixels   ${fmt(s[k].clicks).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'clicks')}`);
