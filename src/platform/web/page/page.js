@@ -38,9 +38,7 @@ const toneriaPage = (() => {
       return;
     }
     queue.push(kind, a | 0, b | 0, c | 0, d | 0, e | 0);
-    // A move with no button down changes nothing on the screen: it waits in the queue for the next
-    // record, and the program is not woken for it, just before a press above all.
-    if (wake && (kind !== MOVE || pointerId !== null)) {
+    if (wake) {
       const w = wake;
       wake = null;
       w();
@@ -250,7 +248,9 @@ const toneriaPage = (() => {
   }
   function onPointerMove(e) {
     if (e.pointerType === 'touch') return onTouchMove(e);
-    if (!e.isPrimary) return;
+    // With no button down the position means nothing to the program, and a press brings its own:
+    // no record, no layout of the page to map it, and no program woken just before the press.
+    if (!e.isPrimary || pointerId === null) return;
     const [x, y] = surfaceAt(e);
     push(MOVE, x, y);
   }
