@@ -134,10 +134,6 @@ struct TileBox {
   }
 };
 
-// Tiles that a run may bring into a box it joins without differing: each is a few thousand
-// nanoseconds of resampling for the sharp picture, about what another box costs.
-constexpr int kJoinSlack = 4;
-
 }  // namespace
 
 void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* drawn) {
@@ -145,10 +141,18 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   // the canvas gets only the tiles that differ from what it shows, which is much less to put.
   differs_.fill(0);
   auto sync = [&](int y, int x0, int x1) {
-    const std::size_t at = static_cast<std::size_t>(y) * kSurfaceWidth + static_cast<std::size_t>(x0);
-    if (shownAlready(pixels + at, rgba_.data() + at, x1 - x0 + 1)) return;
-    toCanvas(pixels + at, rgba_.data() + at, x1 - x0 + 1);
-    differs_[static_cast<std::size_t>(y / kTile) * kTileColumns + static_cast<std::size_t>(x0 / kTile)] = 1;
+    const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * kSurfaceWidth;
+    std::uint32_t* out = rgba_.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
+    if (shownAlready(in + x0, out + x0, x1 - x0 + 1)) return;
+    // The few pixels that differ, to the pixel, bound what is put and resampled.
+    while (canvasPixel(in[x0]) == out[x0]) ++x0;
+    while (canvasPixel(in[x1]) == out[x1]) --x1;
+    toCanvas(in + x0, out + x0, x1 - x0 + 1);
+    const std::size_t t =
+        static_cast<std::size_t>(y / kTile) * kTileColumns + static_cast<std::size_t>(x0 / kTile);
+    Rect& b = differing_[t];
+    b = differs_[t] ? Rect{std::min(b.x1, x0), b.y1, std::max(b.x2, x1), y} : Rect{x0, y, x1, y};
+    differs_[t] = 1;
   };
   // Until the canvas has shown a whole frame, every pixel of it is new.
   if (!presented_) drawn = nullptr;
@@ -185,8 +189,9 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
 }
 
 int WebWindow::boxesOfDifferingTiles() {
-  // Each run of differing tiles in a row of tiles joins the box above it that it touches, when that
-  // brings in few tiles that do not differ; out of boxes, it joins the one it enlarges least.
+  // Each run of differing tiles in a row of tiles joins the box above it that it continues without
+  // bringing in a tile that does not differ; out of boxes, it joins the one it enlarges least. Between
+  // whole scales every pixel of a box is resampled, which costs far more than another box.
   std::array<TileBox, kMaxBoxes> boxes;
   int count = 0;
   for (int r = 0; r < kTileRows; ++r) {
@@ -204,7 +209,7 @@ int WebWindow::boxesOfDifferingTiles() {
         const TileBox& b = boxes[static_cast<std::size_t>(i)];
         const bool touches = b.bottom >= r - 1 && b.left <= run.right + 1 && run.left <= b.right + 1;
         const int extra = b.with(run).area() - b.area() - run.area();
-        if ((touches && extra <= kJoinSlack) || count == kMaxBoxes) {
+        if ((touches && extra == 0) || count == kMaxBoxes) {
           if (best < 0 || extra < bestExtra) best = i, bestExtra = extra;
         }
       }
@@ -214,11 +219,19 @@ int WebWindow::boxesOfDifferingTiles() {
         boxes[static_cast<std::size_t>(count++)] = run;
     }
   }
+  // Each box holds no more than the differing pixels of its tiles.
   for (int i = 0; i < count; ++i) {
     const TileBox& t = boxes[static_cast<std::size_t>(i)];
-    const int x = t.left * kTile, y = t.top * kTile;
-    boxes_[static_cast<std::size_t>(i)] = {x, y, std::min((t.right + 1) * kTile, kSurfaceWidth) - x,
-                                           std::min((t.bottom + 1) * kTile, kSurfaceHeight) - y};
+    Rect u{kSurfaceWidth, kSurfaceHeight, -1, -1};
+    for (int r = t.top; r <= t.bottom; ++r) {
+      for (int c = t.left; c <= t.right; ++c) {
+        const std::size_t at = static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c);
+        if (!differs_[at]) continue;
+        const Rect& b = differing_[at];
+        u = {std::min(u.x1, b.x1), std::min(u.y1, b.y1), std::max(u.x2, b.x2), std::max(u.y2, b.y2)};
+      }
+    }
+    boxes_[static_cast<std::size_t>(i)] = {u.x1, u.y1, u.width(), u.height()};
   }
   return count;
 }

@@ -72,7 +72,8 @@ class WebWindow : public Window {
   static constexpr int kTileColumns = kDamageTileColumns;
   static constexpr int kTileRows = kDamageTileRows;
   std::array<std::uint8_t, static_cast<std::size_t>(kTileColumns) * kTileRows> differs_{};
-  static constexpr int kMaxBoxes = 48;
+  std::array<Rect, static_cast<std::size_t>(kTileColumns) * kTileRows> differing_{};  // where a tile differs
+  static constexpr int kMaxBoxes = 64;
   std::array<FrameBox, kMaxBoxes> boxes_{};
   bool presented_ = false;
   DisplayFit fit_{};
