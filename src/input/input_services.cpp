@@ -196,10 +196,11 @@ void InputServices::resumeFromTrap() {
 }
 
 void InputServices::present() {
-  static_assert(Surface::kTileSize == kDamageTile, "the window reads the surface's tiles as its own");
   if (!surface_.dirty()) return;
-  window_.presentChanged(surface_.pixels(),
-                         FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast(), surface_.modifiedTiles()});
+  static_assert(Surface::kTileSize == kDamageTile);
+  const bool tiled = surface_.tileColumns() == kDamageTileColumns && surface_.tileRows() == kDamageTileRows;
+  window_.presentChanged(surface_.pixels(), FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast(),
+                                                        tiled ? surface_.modifiedTiles() : nullptr});
   surface_.takeDirty();
 }
 

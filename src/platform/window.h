@@ -46,12 +46,14 @@ inline constexpr int kFunctionKeyF1 = 1;
 inline constexpr int kFunctionKeyF2 = 2;
 
 // Which pixels changed since the last present: for each of the kSurfaceHeight rows, the first and
-// last changed column; first > last for a row that did not change. Where tiles is set it flags,
-// row by row from the top-left, the kDamageTile x kDamageTile tiles that hold a pixel drawn with a
-// new value (nonzero); a pixel of an unflagged tile is as it was at the last present.
+// last changed column; first > last for a row that did not change. Where tiles is given, it holds
+// kDamageTileColumns flags a row for kDamageTileRows rows of kDamageTile x kDamageTile pixels from
+// the top-left, nonzero where a pixel may have changed: a pixel outside the flagged tiles did not,
+// even within its row's columns.
 inline constexpr int kDamageTile = 16;
 inline constexpr int kDamageTileColumns = (kSurfaceWidth + kDamageTile - 1) / kDamageTile;
 inline constexpr int kDamageTileRows = (kSurfaceHeight + kDamageTile - 1) / kDamageTile;
+
 struct FrameDamage {
   const std::int16_t* first = nullptr;
   const std::int16_t* last = nullptr;

@@ -43,6 +43,29 @@ void fillPixels(std::uint32_t* out, std::size_t count, std::uint32_t rgb) {
   }
 }
 
+// Four pixels at a time in the vector registers every target of the program has; the compiler keeps
+// a reduction over a short fixed loop scalar otherwise.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
+  static_assert(Surface::kTileSize % 4 == 0);
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  Pixels4 any = {0, 0, 0, 0};
+  for (int i = 0; i < Surface::kTileSize; i += 4) {
+    Pixels4 v;
+    std::memcpy(&v, p + i, sizeof v);
+    any |= v ^ colour;
+  }
+  std::uint64_t halves[2];
+  std::memcpy(halves, &any, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+void fillTile(std::uint32_t* p, std::uint32_t rgb) {
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
+}
+
 bool differsFrom(const std::uint32_t* p, int n, std::uint32_t rgb) {
   std::uint32_t any = 0;
   for (int i = 0; i < n; ++i) any |= p[i] ^ rgb;
@@ -105,16 +128,23 @@ void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
 void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
   std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
   std::uint8_t* tiles = modified_.data() + static_cast<std::size_t>(y / kTileSize) * tileColumns_;
-  // Tile by tile, so that a tile's part already in the colour is read and never written.
-  for (int a = x0; a <= x1;) {
-    const int b = std::min(x1, (a / kTileSize + 1) * kTileSize - 1);
-    const int n = b - a + 1;
-    if (differsFrom(row + a, n, rgb)) {
-      std::fill_n(row + a, n, rgb);
-      tiles[a / kTileSize] = 1;
-    }
-    a = b + 1;
+  // Tile by tile, so that a tile's part already in the colour is read and never written; whole tiles
+  // in a loop of their own, of a fixed length the compiler makes a few vector operations of.
+  auto part = [&](int a, int b) {
+    if (!differsFrom(row + a, b - a + 1, rgb)) return;
+    std::fill_n(row + a, b - a + 1, rgb);
+    tiles[a / kTileSize] = 1;
+  };
+  const int headEnd = std::min(x1, x0 | (kTileSize - 1));
+  part(x0, headEnd);
+  int a = headEnd + 1;
+  for (; a + kTileSize - 1 <= x1; a += kTileSize) {
+    std::uint32_t* at = row + a;
+    if (!tileDiffersFrom(at, rgb)) continue;
+    fillTile(at, rgb);
+    tiles[a / kTileSize] = 1;
   }
+  if (a <= x1) part(a, x1);
 }
 
 bool Surface::takeDirty() {
