@@ -124,6 +124,11 @@ void toCanvas(const std::uint32_t* in, std::uint32_t* out, int n) {
   for (; i < n; ++i) out[i] = canvasPixel(in[i]);
 }
 
+Rect united(const Rect& r, const FrameBox& b) {
+  return {std::min(r.x1, b.x), std::min(r.y1, b.y), std::max(r.x2, b.x + b.w - 1),
+          std::max(r.y2, b.y + b.h - 1)};
+}
+
 // A box of tiles, right and bottom inclusive.
 struct TileBox {
   int left, top, right, bottom;
@@ -179,13 +184,14 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   const int count = boxesOfDifferingTiles();
   presented_ = true;
   if (count == 0) return;
-  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &boxes_[0].x, count);
-  // The sharp picture follows the same boxes.
-  if (!sharp_) return;
-  for (int i = 0; i < count; ++i) {
-    const FrameBox& b = boxes_[static_cast<std::size_t>(i)];
-    presentSharp({b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
-  }
+  // The canvas takes the box around them all in one put: WebKit spends about 0.1 ms on each put
+  // whatever its size, and no engine puts many small boxes faster than their union.
+  Rect all{kSurfaceWidth, kSurfaceHeight, -1, -1};
+  for (int i = 0; i < count; ++i) all = united(all, boxes_[static_cast<std::size_t>(i)]);
+  const FrameBox whole{all.x1, all.y1, all.width(), all.height()};
+  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &whole.x, 1);
+  // The sharp picture is resampled box by box, which is where its time goes.
+  if (sharp_) presentSharp(boxes_.data(), count);
 }
 
 int WebWindow::boxesOfDifferingTiles() {
@@ -253,11 +259,18 @@ void WebWindow::refit(int availWidth, int availHeight) {
   // Placed again even at the same size: the room around the picture may have changed.
   pageLayout(fit_.width, fit_.height, fit_.wholeScale);
   // Before the first present there is nothing to draw: the first present draws it all.
-  if (sharp_ && resized && presented_) presentSharp({0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+  const FrameBox surface{0, 0, kSurfaceWidth, kSurfaceHeight};
+  if (sharp_ && resized && presented_) presentSharp(&surface, 1);
 }
 
-void WebWindow::presentSharp(const Rect& changed) {
-  const Rect out = sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width, changed);
+void WebWindow::presentSharp(const FrameBox* boxes, int count) {
+  Rect out{fit_.width, fit_.height, -1, -1};
+  for (int i = 0; i < count; ++i) {
+    const FrameBox& b = boxes[i];
+    const Rect r = sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width,
+                                    {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
+    if (!r.empty()) out = united(out, FrameBox{r.x1, r.y1, r.width(), r.height()});
+  }
   if (out.empty()) return;
   pagePresentSharp(reinterpret_cast<const std::uint8_t*>(sharpRgba_.data()), fit_.width, fit_.height, out.x1,
                    out.y1, out.width(), out.height());

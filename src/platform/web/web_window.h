@@ -60,8 +60,8 @@ class WebWindow : public Window {
   int boxesOfDifferingTiles();
   // The page's room changed: the fill rule picks the picture's size, and the page places it.
   void refit(int availWidth, int availHeight);
-  // The part of the sharp picture that a changed box of the surface influences, to the page.
-  void presentSharp(const Rect& changed);
+  // The part of the sharp picture that the changed boxes of the surface influence, to the page.
+  void presentSharp(const FrameBox* boxes, int count);
 
   // The surface as the canvas takes it, R, G, B, A per pixel; the page's ImageData is a view of this
   // memory, so a present copies no pixel in JavaScript.
