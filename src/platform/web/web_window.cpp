@@ -149,9 +149,8 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
     const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * kSurfaceWidth;
     std::uint32_t* out = rgba_.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
     if (shownAlready(in + x0, out + x0, x1 - x0 + 1)) return;
-    // The few pixels that differ, to the pixel, bound what is put and resampled.
-    while (canvasPixel(in[x0]) == out[x0]) ++x0;
-    while (canvasPixel(in[x1]) == out[x1]) --x1;
+    // The rows that differ bound what is put and resampled; finding the columns too, pixel by pixel,
+    // cost more than it saved.
     toCanvas(in + x0, out + x0, x1 - x0 + 1);
     const std::size_t t =
         static_cast<std::size_t>(y / kTile) * kTileColumns + static_cast<std::size_t>(x0 / kTile);
