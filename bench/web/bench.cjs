@@ -4,8 +4,11 @@
 // rotates from round to round, so that a machine shared with other work slows both alike.
 // With --before OTHER_BUILD_WEB_DIR another build's two pages join the same rounds, for a before and
 // after in one run.
+// The viewport is 1280 x 720 CSS pixels at one device pixel each, where the calculator shows its
+// surface at scale 1 as the bare page does; --viewport 1280x800, for one, has it draw the sharp
+// picture of a fractional size instead, which the bare page has nothing like.
 // Usage: node bench.cjs BUILD_WEB_DIR [--rounds N] [--clicks N] [--engines chromium,firefox,webkit]
-//                                     [--before OTHER_BUILD_WEB_DIR]
+//                                     [--before OTHER_BUILD_WEB_DIR] [--viewport WxH]
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -32,6 +35,12 @@ const rounds = count('rounds', 10, 1000);
 const clicks = count('clicks', 6, 1000);
 const engines = option('engines', 'chromium,firefox,webkit').split(',');
 const beforeDir = option('before', null) && path.resolve(option('before'));
+const viewportText = String(option('viewport', '1280x720'));
+if (!/^[1-9][0-9]{2,3}x[1-9][0-9]{2,3}$/.test(viewportText)) {
+  console.error(`bench.cjs: --viewport must be WIDTHxHEIGHT in CSS pixels (100 to 9999), not '${viewportText}'`);
+  process.exit(2);
+}
+const [viewWidth, viewHeight] = viewportText.split('x').map(Number);
 
 // Served over loopback, as a user would serve them, with nothing kept between contexts.
 function serve() {
@@ -55,13 +64,15 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// Where a press lands for each page, in CSS pixels of a 1280 x 800 viewport at one device pixel per
-// CSS pixel: two materials in turn for the calculator (the canvas is at scale 1, centred), anywhere on
-// the bare canvas.
-function pressPoints(kind) {
+// Where a press lands for each page, in CSS pixels: two materials in turn for the calculator, mapped
+// through wherever the page placed its surface; anywhere on the bare canvas.
+async function pressPoints(page, kind) {
   if (kind === 'bare') return [[400, 300], [410, 300]];
-  const left = (1280 - 1000) / 2;
-  return [[left + 580, 480], [left + 580, 645]];
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('surface').getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  return [[580, 480], [580, 645]].map(([x, y]) => [r.left + ((x + 0.5) * r.width) / 1000, r.top + ((y + 0.5) * r.height) / 680]);
 }
 
 // In the page before any of its own scripts: the time of each press, and a hook that stamps every
@@ -93,7 +104,7 @@ async function runPage(engine, browser, url, kind) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
-    await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
+    await page.setViewport({width: viewWidth, height: viewHeight, deviceScaleFactor: 1});
     // The instrument goes in before the page's own scripts where the driver can put it there, else
     // as early as it lets: right after navigation, before the program's first present is read.
     if (engine.can.preload) await page.evaluateOnNewDocument(instrument);
@@ -103,7 +114,7 @@ async function runPage(engine, browser, url, kind) {
     if (!engine.can.preload) await page.evaluate(instrument);
     await page.evaluate(wrapPresents);
     const times = [];
-    const points = pressPoints(kind);
+    const points = await pressPoints(page, kind);
     for (let i = 0; i < clicks; ++i) {
       const before = await page.evaluate(() => window.benchPresents.length);
       const [x, y] = points[i % points.length];
@@ -154,9 +165,9 @@ async function benchEngine(name, base, out) {
     await stop();
   }
   const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), clicks: stats(results[k].clicks)}]));
-  out.push({engine: name, stats: s});
+  out.push({engine: name, viewport: viewportText, stats: s});
   const ratio = (k, m) => (s[k][m] && s.bare[m] ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
-  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each (min / median / max, ms)`);
+  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, viewport ${viewportText} (min / median / max, ms)`);
   for (const k of kinds) {
     console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
     console.log(`  ${k.padEnd(13)} press to pixels   ${fmt(s[k].clicks).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'clicks')}`);
