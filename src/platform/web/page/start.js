@@ -31,7 +31,7 @@
       if (!response.ok) throw new Error(`${file}: HTTP ${response.status}`);
       packed = response.body;
     } else if (typeof Uint8Array.fromBase64 === 'function') {
-      packed = new Blob([Uint8Array.fromBase64(stored.textContent.trim())]).stream();
+      packed = new Response(Uint8Array.fromBase64(stored.textContent.trim())).body;
     } else {
       // The browser's own base64 decoder also sits behind a data: URL.
       packed = (await fetch('data:application/octet-stream;base64,' + stored.textContent.trim())).body;
