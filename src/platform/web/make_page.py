@@ -113,14 +113,16 @@ def main():
             out = out.replace(style.group(0), '<link rel="stylesheet" href="page.css">')
         else:
             hashes["style-src"].append(csp_hash(style.group(1)))
-        for key, name, text in scripts:
+        for i, (key, name, text) in enumerate(scripts):
             element = f"<script>\n{key}\n</script>"
             if element not in out:
                 raise SystemExit(f"make_page.py: page.html has no element {element!r}")
             if served:
-                files[name] = text
-                # Deferred: fetched side by side, run in order once the page is parsed.
-                out = out.replace(element, f'<script src="{name}" defer></script>')
+                # One file, deferred: a request each would cost the start a round trip each. The page's
+                # own script comes first, so its "use strict" holds for all of it.
+                files.setdefault("toneria-anchor.js", "")
+                files["toneria-anchor.js"] += text
+                out = out.replace(element, '<script src="toneria-anchor.js" defer></script>' if i == 0 else "")
             else:
                 body = "\n" + inline_script(text) + "\n"
                 hashes["script-src"].append(csp_hash(body))
