@@ -166,7 +166,8 @@ async function benchEngine(name, base, out) {
   }
   const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), clicks: stats(results[k].clicks)}]));
   out.push({engine: name, viewport: viewportText, stats: s});
-  const ratio = (k, m) => (s[k][m] && s.bare[m] ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
+  // A bare median of 0 (WebKit's and Firefox's clocks step by whole milliseconds) makes no ratio.
+  const ratio = (k, m) => (s[k][m] && s.bare[m]?.median > 0 ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
   console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, viewport ${viewportText} (min / median / max, ms)`);
   for (const k of kinds) {
     console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
