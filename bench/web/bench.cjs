@@ -1,6 +1,7 @@
 // The calculator's page next to a bare canvas page of the same size (bare.html), in each browser
-// engine that runs here: the time from navigation to the first main screen, and from a press to the
-// present that changes the canvas. Every round opens both in fresh browser contexts, in an order that
+// engine that runs here: the time from navigation to the first main screen (the end of the first
+// present, and where the driver can instrument the page before its scripts, the end of the frame that
+// shows it), and from a press to the present that changes the canvas. Every round opens both in fresh browser contexts, in an order that
 // rotates from round to round, so that a machine shared with other work slows both alike.
 // With --before OTHER_BUILD_WEB_DIR another build's two pages join the same rounds, for a before and
 // after in one run.
@@ -78,6 +79,13 @@ async function pressPoints(page, kind) {
 // In the page before any of its own scripts: the time of each press, and a hook that stamps every
 // present (the page's own present functions are wrapped once it has started).
 function instrument() {
+  // The first screen's frame: the first task after the rendering that follows the mark, that is once
+  // the browser has laid out, painted and handed on the frame with the picture in it.
+  const mark = performance.mark.bind(performance);
+  performance.mark = (name, ...rest) => {
+    if (name === 'toneria-first-screen') requestAnimationFrame(() => setTimeout(() => mark('bench-first-frame')));
+    return mark(name, ...rest);
+  };
   window.benchPresses = [];
   window.benchPresents = [];
   window.benchPresented = () => window.benchPresents.push(performance.now());
@@ -97,6 +105,7 @@ function wrapPresents() {
 }
 const presentedCount = () => (typeof toneriaPage !== 'undefined' ? toneriaPage.presents : window.bare.presents);
 const firstScreen = () => performance.getEntriesByName('toneria-first-screen')[0]?.startTime ?? null;
+const firstFrame = () => performance.getEntriesByName('bench-first-frame')[0]?.startTime ?? null;
 
 // One page in one fresh context of an engine of the browser tests: the first screen, then presses one
 // after the other, each timed from the press to the present that follows it.
@@ -111,7 +120,13 @@ async function runPage(engine, browser, url, kind) {
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(presentedCount, {timeout: 20000, polling: 20});
     const first = await page.evaluate(firstScreen);
-    if (!engine.can.preload) await page.evaluate(instrument);
+    let frame = null;
+    if (engine.can.preload) {
+      await page.waitForFunction(firstFrame, {timeout: 5000, polling: 5});
+      frame = await page.evaluate(firstFrame);
+    } else {
+      await page.evaluate(instrument);
+    }
     await page.evaluate(wrapPresents);
     const times = [];
     const points = await pressPoints(page, kind);
@@ -127,7 +142,7 @@ async function runPage(engine, browser, url, kind) {
         return window.benchPresents[n] - press;
       }, before));
     }
-    return {first, clicks: times};
+    return {first, frame, clicks: times};
   } finally {
     await context.close();
   }
@@ -149,7 +164,7 @@ async function benchEngine(name, base, out) {
   const browser = await engine.launch(1);
   const runner = (url, kind) => runPage(engine, browser, url, kind);
   const stop = () => browser.close();
-  const results = Object.fromEntries(kinds.map((k) => [k, {first: [], clicks: []}]));
+  const results = Object.fromEntries(kinds.map((k) => [k, {first: [], frame: [], clicks: []}]));
   try {
     // Warms the engine's own caches (its binary's pages, its code cache for the test harness) once.
     for (const k of kinds) await runner(pages[k], k);
@@ -158,19 +173,22 @@ async function benchEngine(name, base, out) {
       for (const k of order) {
         const r = await runner(pages[k], k);
         results[k].first.push(r.first);
+        results[k].frame.push(r.frame);
         results[k].clicks.push(...r.clicks);
       }
     }
   } finally {
     await stop();
   }
-  const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), clicks: stats(results[k].clicks)}]));
+  const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), frame: stats(results[k].frame),
+                                                   clicks: stats(results[k].clicks)}]));
   out.push({engine: name, viewport: viewportText, stats: s});
   // A bare median of 0 (WebKit's and Firefox's clocks step by whole milliseconds) makes no ratio.
   const ratio = (k, m) => (s[k][m] && s.bare[m]?.median > 0 ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
   console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, viewport ${viewportText} (min / median / max, ms)`);
   for (const k of kinds) {
     console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
+    console.log(`  ${k.padEnd(13)} its frame         ${fmt(s[k].frame).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'frame')}`);
     console.log(`  ${k.padEnd(13)} press to pixels   ${fmt(s[k].clicks).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'clicks')}`);
   }
 }
