@@ -2,9 +2,10 @@
 """Puts the calculator's web page together from the compiled program and the page's own files.
 
 Writes OUT_DIR/toneria-anchor.html, one file with everything inlined that opens from disk, and
-OUT_DIR/app/, the same page for serving as separate files (its scripts, style and program beside it,
-so that a strict Content-Security-Policy holds it), with a web app manifest, a service worker, the
-icons and the copyright file, so that it can be installed on a home screen and used offline. Each
+OUT_DIR/app/, the same page for serving as separate files (its script, style, program and formula
+picture beside it, so that a strict Content-Security-Policy holds it), with a web app manifest, a
+service worker, the icons and the copyright file, so that it can be installed on a home screen and
+used offline. Both keep the formula picture apart from the program, which asks for it on first use. Each
 carries its own policy in a meta element. Both carry the
 copyright file, as the font licence of the glyphs asks; the served one also carries the users' guide
 as its help (guide.txt), which would take the single file past its size."""
