@@ -25,7 +25,9 @@ const toneriaPage = (() => {
   let pointerId = null;
   let running = false;
   let resultsLine = '';
-  let words = null;
+  let announced = '';
+  let firstWords = 'waiting';  // then 'scheduled', then 'shown'
+  let wordsDue = false;
 
   function push(kind, a, b, c, d, e) {
     if (!running) return;
@@ -435,17 +437,27 @@ const toneriaPage = (() => {
       });
     },
     // The screen in words, from the program's state; a line of results is what the copy button copies.
-    // The words go in once the program has put its picture and waits, as they describe that picture:
-    // a change of the page's text is no work for the press's pixels.
+    // The first words wait for the frame of the first picture: laid out before it, their Japanese,
+    // in a font looked up for it then, would hold that frame back by several milliseconds. Later
+    // words go in once the program has put its picture and waits, as they describe that picture: a
+    // change of the page's text is no work for a press's pixels.
     announce(text, results) {
-      if (words === null) {
+      if (results) resultsLine = text;
+      announced = text;
+      if (firstWords === 'waiting') {
+        firstWords = 'scheduled';
+        requestAnimationFrame(() => setTimeout(() => {
+          firstWords = 'shown';
+          status.textContent = announced;
+        }));
+      }
+      if (firstWords === 'shown' && !wordsDue) {
+        wordsDue = true;
         queueMicrotask(() => {
-          status.textContent = words;
-          words = null;
+          wordsDue = false;
+          status.textContent = announced;
         });
       }
-      words = text;
-      if (results) resultsLine = text;
     },
     ended(code) {
       this.exitCode = code;
