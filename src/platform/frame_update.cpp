@@ -235,6 +235,13 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
     std::uint8_t* tileRow = tiles.differs.data() + static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns;
     const std::uint32_t* const* copies =
         changed.copies ? changed.copies + static_cast<std::size_t>(y / kTile) * kDamageTileColumns : nullptr;
+    int runFirst = -1, runLast = -1;
+    auto write = [&] {
+      if (runFirst < 0) return;
+      if (shown) std::copy(src + runFirst, src + runLast + 1, seen + runFirst);
+      writeBlockRow(surface, buffer, scale, y, runFirst, runLast);
+      runFirst = -1;
+    };
     for (int c = first / kTile; c <= last / kTile; ++c) {
       if (modified && !modified[c]) continue;
       const int x0 = std::max(first, c * kTile), x1 = std::min(last, c * kTile + kTile - 1);
@@ -249,19 +256,16 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
       int left = x0, right = x1;
       while (!differsAt(left)) ++left;
       while (!differsAt(right)) --right;
-      // Only the runs of differing pixels are written: an image line the display has just read and
-      // that is written again, even with what it held, costs a transfer between the processors'
-      // caches.
-      for (int x = left; x <= right;) {
-        if (!differsAt(x)) {
-          ++x;
-          continue;
-        }
-        int end = x;
-        while (end < right && differsAt(end + 1)) ++end;
-        if (shown) std::copy(src + x, src + end + 1, seen + x);
-        writeBlockRow(surface, buffer, scale, y, x, end);
-        x = end + 1;
+      // Only the differing part of the tile's row is written: an image line the display has just
+      // read and that is written again, even with what it held, costs a transfer between the
+      // processors' caches.
+      // Parts that meet across tiles are written at once.
+      if (runFirst >= 0 && left == runLast + 1) {
+        runLast = right;
+      } else {
+        write();
+        runFirst = left;
+        runLast = right;
       }
       // Where in the tile the differing pixels lie, so that the boxes hold little else.
       FrameTiles::Extent& e = tiles.extents[static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns +
@@ -276,6 +280,7 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
       }
       tileRow[c] = 1;
     }
+    write();
   }
   return boxesOfTiles(tiles, buffer.width, buffer.height, scale);
 }

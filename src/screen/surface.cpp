@@ -61,6 +61,14 @@ bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
   return (halves[0] | halves[1]) != 0;
 }
 
+void copyTileRow(const std::uint32_t* from, std::uint32_t* to) {
+  for (int i = 0; i < Surface::kTileSize; i += 4) {
+    Pixels4 v;
+    std::memcpy(&v, from + i, sizeof v);
+    std::memcpy(to + i, &v, sizeof v);
+  }
+}
+
 void fillTile(std::uint32_t* p, std::uint32_t rgb) {
   const Pixels4 colour = {rgb, rgb, rgb, rgb};
   for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
@@ -156,9 +164,14 @@ void Surface::firstMark(std::size_t tile) {
   const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;
   const int y = static_cast<int>(tile / static_cast<std::size_t>(tileColumns_)) * kTileSize;
   const int w = std::min(kTileSize, width_ - x), h = std::min(kTileSize, height_ - y);
-  for (int r = 0; r < h; ++r)
-    std::memcpy(copy + r * kTileSize, pixels_.data() + static_cast<std::size_t>(y + r) * width_ + x,
-                static_cast<std::size_t>(w) * sizeof *copy);
+  const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + x;
+  for (int r = 0; r < h; ++r, from += width_) {
+    if (w == kTileSize) {
+      copyTileRow(from, copy + r * kTileSize);
+    } else {
+      std::copy_n(from, w, copy + r * kTileSize);
+    }
+  }
   copyOf_[tile] = copy;
 }
 
