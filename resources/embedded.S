@@ -1,18 +1,9 @@
 /* The formula picture and the glyph atlas, embedded as raw bytes; tools/formula_image remakes
    formula.dib, tools/glyph_atlas remakes glyphs.atlas. */
 #if defined(__wasm__)
-/* The browser build: a WebAssembly object wants a data section of its own and a size per symbol. */
-    .section .rodata.toneria_formula_dib,"",@
-    .globl toneria_formula_dib
-    .globl toneria_formula_dib_end
-    .p2align 4
-toneria_formula_dib:
-    .incbin "formula.dib"
-toneria_formula_dib_end:
-    .int8 0
-    .size toneria_formula_dib, toneria_formula_dib_end - toneria_formula_dib
-    .size toneria_formula_dib_end, 1
-
+/* The browser build: a WebAssembly object wants a data section of its own and a size per symbol. The
+   formula picture is not in it: the page holds it apart and hands it in when its screen first asks,
+   so that the start neither inflates nor compiles it. */
     .section .rodata.toneria_glyphs_atlas,"",@
     .globl toneria_glyphs_atlas
     .globl toneria_glyphs_atlas_end

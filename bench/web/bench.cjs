@@ -1,11 +1,15 @@
 // The calculator's page next to a bare canvas page of the same size (bare.html), in each browser
-// engine that runs here: the time from navigation to the first main screen, and from a press to the
-// present that changes the canvas. Every round opens both in fresh browser contexts, in an order that
+// engine that runs here: the time from navigation to the first main screen (the end of the first
+// present, and where the driver can instrument the page before its scripts, the end of the frame that
+// shows it), and from a press to the present that changes the canvas. Every round opens both in fresh browser contexts, in an order that
 // rotates from round to round, so that a machine shared with other work slows both alike.
 // With --before OTHER_BUILD_WEB_DIR another build's two pages join the same rounds, for a before and
 // after in one run.
+// The viewport is 1280 x 720 CSS pixels at one device pixel each, where the calculator shows its
+// surface at scale 1 as the bare page does; --viewport 1280x800, for one, has it draw the sharp
+// picture of a fractional size instead, which the bare page has nothing like.
 // Usage: node bench.cjs BUILD_WEB_DIR [--rounds N] [--clicks N] [--engines chromium,firefox,webkit]
-//                                     [--before OTHER_BUILD_WEB_DIR]
+//                                     [--before OTHER_BUILD_WEB_DIR] [--viewport WxH]
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -32,6 +36,12 @@ const rounds = count('rounds', 10, 1000);
 const clicks = count('clicks', 6, 1000);
 const engines = option('engines', 'chromium,firefox,webkit').split(',');
 const beforeDir = option('before', null) && path.resolve(option('before'));
+const viewportText = String(option('viewport', '1280x720'));
+if (!/^[1-9][0-9]{2,3}x[1-9][0-9]{2,3}$/.test(viewportText)) {
+  console.error(`bench.cjs: --viewport must be WIDTHxHEIGHT in CSS pixels (100 to 9999), not '${viewportText}'`);
+  process.exit(2);
+}
+const [viewWidth, viewHeight] = viewportText.split('x').map(Number);
 
 // Served over loopback, as a user would serve them, with nothing kept between contexts.
 function serve() {
@@ -55,18 +65,27 @@ function serve() {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// Where a press lands for each page, in CSS pixels of a 1280 x 800 viewport at one device pixel per
-// CSS pixel: two materials in turn for the calculator (the canvas is at scale 1, centred), anywhere on
-// the bare canvas.
-function pressPoints(kind) {
+// Where a press lands for each page, in CSS pixels: two materials in turn for the calculator, mapped
+// through wherever the page placed its surface; anywhere on the bare canvas.
+async function pressPoints(page, kind) {
   if (kind === 'bare') return [[400, 300], [410, 300]];
-  const left = (1280 - 1000) / 2;
-  return [[left + 580, 480], [left + 580, 645]];
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('surface').getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  return [[580, 480], [580, 645]].map(([x, y]) => [r.left + ((x + 0.5) * r.width) / 1000, r.top + ((y + 0.5) * r.height) / 680]);
 }
 
 // In the page before any of its own scripts: the time of each press, and a hook that stamps every
 // present (the page's own present functions are wrapped once it has started).
 function instrument() {
+  // The first screen's frame: the first task after the rendering that follows the mark, that is once
+  // the browser has laid out, painted and handed on the frame with the picture in it.
+  const mark = performance.mark.bind(performance);
+  performance.mark = (name, ...rest) => {
+    if (name === 'toneria-first-screen') requestAnimationFrame(() => setTimeout(() => mark('bench-first-frame')));
+    return mark(name, ...rest);
+  };
   window.benchPresses = [];
   window.benchPresents = [];
   window.benchPresented = () => window.benchPresents.push(performance.now());
@@ -86,6 +105,7 @@ function wrapPresents() {
 }
 const presentedCount = () => (typeof toneriaPage !== 'undefined' ? toneriaPage.presents : window.bare.presents);
 const firstScreen = () => performance.getEntriesByName('toneria-first-screen')[0]?.startTime ?? null;
+const firstFrame = () => performance.getEntriesByName('bench-first-frame')[0]?.startTime ?? null;
 
 // One page in one fresh context of an engine of the browser tests: the first screen, then presses one
 // after the other, each timed from the press to the present that follows it.
@@ -93,17 +113,23 @@ async function runPage(engine, browser, url, kind) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
-    await page.setViewport({width: 1280, height: 800, deviceScaleFactor: 1});
+    await page.setViewport({width: viewWidth, height: viewHeight, deviceScaleFactor: 1});
     // The instrument goes in before the page's own scripts where the driver can put it there, else
     // as early as it lets: right after navigation, before the program's first present is read.
     if (engine.can.preload) await page.evaluateOnNewDocument(instrument);
     await page.goto(url, {waitUntil: 'load'});
     await page.waitForFunction(presentedCount, {timeout: 20000, polling: 20});
     const first = await page.evaluate(firstScreen);
-    if (!engine.can.preload) await page.evaluate(instrument);
+    let frame = null;
+    if (engine.can.preload) {
+      await page.waitForFunction(firstFrame, {timeout: 5000, polling: 5});
+      frame = await page.evaluate(firstFrame);
+    } else {
+      await page.evaluate(instrument);
+    }
     await page.evaluate(wrapPresents);
     const times = [];
-    const points = pressPoints(kind);
+    const points = await pressPoints(page, kind);
     for (let i = 0; i < clicks; ++i) {
       const before = await page.evaluate(() => window.benchPresents.length);
       const [x, y] = points[i % points.length];
@@ -116,7 +142,7 @@ async function runPage(engine, browser, url, kind) {
         return window.benchPresents[n] - press;
       }, before));
     }
-    return {first, clicks: times};
+    return {first, frame, clicks: times};
   } finally {
     await context.close();
   }
@@ -138,7 +164,7 @@ async function benchEngine(name, base, out) {
   const browser = await engine.launch(1);
   const runner = (url, kind) => runPage(engine, browser, url, kind);
   const stop = () => browser.close();
-  const results = Object.fromEntries(kinds.map((k) => [k, {first: [], clicks: []}]));
+  const results = Object.fromEntries(kinds.map((k) => [k, {first: [], frame: [], clicks: []}]));
   try {
     // Warms the engine's own caches (its binary's pages, its code cache for the test harness) once.
     for (const k of kinds) await runner(pages[k], k);
@@ -147,18 +173,22 @@ async function benchEngine(name, base, out) {
       for (const k of order) {
         const r = await runner(pages[k], k);
         results[k].first.push(r.first);
+        results[k].frame.push(r.frame);
         results[k].clicks.push(...r.clicks);
       }
     }
   } finally {
     await stop();
   }
-  const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), clicks: stats(results[k].clicks)}]));
-  out.push({engine: name, stats: s});
-  const ratio = (k, m) => (s[k][m] && s.bare[m] ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
-  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each (min / median / max, ms)`);
+  const s = Object.fromEntries(kinds.map((k) => [k, {first: stats(results[k].first), frame: stats(results[k].frame),
+                                                   clicks: stats(results[k].clicks)}]));
+  out.push({engine: name, viewport: viewportText, stats: s});
+  // A bare median of 0 (WebKit's and Firefox's clocks step by whole milliseconds) makes no ratio.
+  const ratio = (k, m) => (s[k][m] && s.bare[m]?.median > 0 ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
+  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, viewport ${viewportText} (min / median / max, ms)`);
   for (const k of kinds) {
     console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
+    console.log(`  ${k.padEnd(13)} its frame         ${fmt(s[k].frame).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'frame')}`);
     console.log(`  ${k.padEnd(13)} press to pixels   ${fmt(s[k].clicks).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'clicks')}`);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "platform/backend.h"
+#include "resources/resources.h"
 #include "screen/glyph_atlas.h"
 
 namespace toneria {
@@ -13,6 +14,7 @@ namespace toneria {
 int startProgram() {
   const GlyphSource* glyphs = nullptr;
   std::unique_ptr<Window> window;
+  if (const ResourceSource source = keptApartResources()) setResourceFetcher(source);
   try {
     // The glyphs are checked before any window opens: a damaged atlas would draw garbage.
     glyphs = &GlyphAtlas::embedded();

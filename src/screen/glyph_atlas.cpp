@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "resources/resources.h"
 #include "screen/cp932.h"
@@ -40,7 +41,6 @@ class Reader {
 // The same runs the rasteriser made: row by row from the top, each row's set pixels left to right.
 // Counted first and then stored, so that each glyph takes one allocation of exactly its size.
 Glyph unpack(std::span<const std::uint8_t> bits, int left, int top, int width, int height) {
-  Glyph glyph;
   const int stride = (width + 7) / 8;
   const auto eachRun = [&](auto&& use) {
     for (int row = 0; row < height; ++row) {
@@ -60,12 +60,41 @@ Glyph unpack(std::span<const std::uint8_t> bits, int left, int top, int width, i
   };
   std::size_t count = 0;
   eachRun([&](int, int, int) { ++count; });
-  glyph.runs.reserve(count);
+  // Made at its size in one step, so that no object waits to be cleaned up while it is allocated.
+  std::vector<GlyphRun> runs(count);
+  std::size_t next = 0;
   eachRun([&](int row, int col, int end) {
-    glyph.runs.push_back({static_cast<std::int16_t>(left + col), static_cast<std::int16_t>(top + row),
-                          static_cast<std::int16_t>(end - col)});
+    runs[next++] = {static_cast<std::int16_t>(left + col), static_cast<std::int16_t>(top + row),
+                    static_cast<std::int16_t>(end - col)};
   });
-  return glyph;
+  return Glyph{std::move(runs)};
+}
+
+// The glyph table into keys and glyphs. Out of line on purpose: in parse the half-made atlas would be
+// alive at every allocation here, and the browser build takes every call that may throw past
+// something to clean up through a JavaScript wrapper, a thousand glyphs a thousand round trips.
+[[gnu::noinline]] void unpackGlyphs(const Reader& in, std::size_t glyphTable, std::uint32_t glyphCount,
+                                    std::span<const std::uint8_t> bits, std::vector<std::uint32_t>& keys,
+                                    std::vector<Glyph>& glyphs) {
+  keys.reserve(glyphCount);
+  glyphs.reserve(glyphCount);
+  for (std::uint32_t i = 0; i < glyphCount; ++i) {
+    const std::size_t at = glyphTable + i * kAtlasGlyphSize;
+    const std::uint16_t code = in.u16(at);
+    const int sx = in.u8(at + 2), sy = in.u8(at + 3);
+    const int left = in.u8(at + 4), top = in.u8(at + 5), width = in.u8(at + 6), height = in.u8(at + 7);
+    const std::uint32_t offset = in.u32(at + 8);
+    const auto refuse = [i](const char* what) { damaged("glyph entry " + std::to_string(i) + ": " + what); };
+    if (sx < 1 || sx > kMaxTextScale || sy < 1 || sy > kMaxTextScale) refuse("scale out of range");
+    if (left + width > glyphCellWidth(code, sx) || top + height > kCellHeight * sy)
+      refuse("ink outside its cells");
+    const std::uint32_t key = keyOf(code, sx, sy);
+    if (!keys.empty() && keys.back() >= key) refuse("out of order");
+    const std::size_t size = static_cast<std::size_t>((width + 7) / 8) * height;
+    if (offset > bits.size() || bits.size() - offset < size) refuse("bits outside the body");
+    keys.push_back(key);
+    glyphs.push_back(unpack(bits.subspan(offset, size), left, top, width, height));
+  }
 }
 
 }  // namespace
@@ -120,26 +149,8 @@ GlyphAtlas GlyphAtlas::parse(std::span<const std::uint8_t> bytes) {
     }
   }
 
-  atlas.keys_.reserve(glyphCount);
-  atlas.glyphs_.reserve(glyphCount);
-  const std::size_t glyphTable = std::size_t{characterCount} * kAtlasCharacterSize;
-  for (std::uint32_t i = 0; i < glyphCount; ++i) {
-    const std::size_t at = glyphTable + i * kAtlasGlyphSize;
-    const std::uint16_t code = in.u16(at);
-    const int sx = in.u8(at + 2), sy = in.u8(at + 3);
-    const int left = in.u8(at + 4), top = in.u8(at + 5), width = in.u8(at + 6), height = in.u8(at + 7);
-    const std::uint32_t offset = in.u32(at + 8);
-    const auto refuse = [i](const char* what) { damaged("glyph entry " + std::to_string(i) + ": " + what); };
-    if (sx < 1 || sx > kMaxTextScale || sy < 1 || sy > kMaxTextScale) refuse("scale out of range");
-    if (left + width > glyphCellWidth(code, sx) || top + height > kCellHeight * sy)
-      refuse("ink outside its cells");
-    const std::uint32_t key = keyOf(code, sx, sy);
-    if (!atlas.keys_.empty() && atlas.keys_.back() >= key) refuse("out of order");
-    const std::size_t size = static_cast<std::size_t>((width + 7) / 8) * height;
-    if (offset > bits.size() || bits.size() - offset < size) refuse("bits outside the body");
-    atlas.keys_.push_back(key);
-    atlas.glyphs_.push_back(unpack(bits.subspan(offset, size), left, top, width, height));
-  }
+  unpackGlyphs(in, std::size_t{characterCount} * kAtlasCharacterSize, glyphCount, bits, atlas.keys_,
+               atlas.glyphs_);
   return atlas;
 }
 

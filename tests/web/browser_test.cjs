@@ -338,14 +338,15 @@ async function laptop(browser) {
   await context.close();
 }
 
-// A plain static server for the served variant: the page, its manifest, worker and icons.
-function serve(dir) {
+// A plain static server for the served variant: the page, its manifest, worker and icons; the files
+// named in `missing` it answers with 404.
+function serve(dir, missing = []) {
   const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
                  '.png': 'image/png', '.svg': 'image/svg+xml'};
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(dir, name);
-    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory() || missing.includes(name)) {
       res.writeHead(404);
       res.end();
       return;
@@ -419,11 +420,34 @@ async function served(browser) {
     await s.expect('start', []);
     await s.click(580, 480);
     await s.expect('m20', ['click 580 480']);
+    // The formula picture, which the page fetches only when its screen first asks, is cached too.
+    await s.key('F2');
+    await s.expect('formula', ['key f2']);
   } else {
     server.close();
     server.closeAllConnections();
   }
   await context.close();
+}
+
+// A formula picture the page cannot get is a picture that fails to load: the program rebuilds its
+// main screen, as after any failed load, and goes on.
+async function servedWithoutPicture(browser) {
+  where = 'the served variant without its formula picture';
+  const server = await serve(path.join(webDir, 'app'), ['formula.dib.gzip']);
+  const context = await browser.createBrowserContext();
+  const page = await lib.openPage(context, `http://127.0.0.1:${server.address().port}/`, {width: 1100, height: 760});
+  const s = new Session('served-no-picture', page);
+  await s.expect('start', []);
+  await s.key('ArrowUp');
+  await s.expect('d-up', ['key up']);
+  await s.key('F2');
+  await s.expect('no-picture', ['fail image', 'key f2']);
+  await s.click(580, 480);
+  await s.expect('m20', ['click 580 480']);
+  await context.close();
+  server.close();
+  server.closeAllConnections();
 }
 
 (async () => {
@@ -435,7 +459,7 @@ async function served(browser) {
     {name: 'desktop', scale: 2, run: desktop},
     {name: 'laptop', scale: 1.5, run: laptop},
     {name: 'phone', scale: 2.6, touch: true, run: (b) => phone(b, 'portrait').then(() => phone(b, 'landscape'))},
-    {name: 'small window and old browser, served', scale: 1, run: (b) => smallAndOld(b).then(() => served(b))},
+    {name: 'small window and old browser, served', scale: 1, run: (b) => smallAndOld(b).then(() => served(b)).then(() => servedWithoutPicture(b))},
   ];
   console.log(`engine: ${engine.name}`);
   for (const {name, scale, touch, run} of scenarios) {

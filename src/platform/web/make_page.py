@@ -2,9 +2,10 @@
 """Puts the calculator's web page together from the compiled program and the page's own files.
 
 Writes OUT_DIR/toneria-anchor.html, one file with everything inlined that opens from disk, and
-OUT_DIR/app/, the same page for serving as separate files (its scripts, style and program beside it,
-so that a strict Content-Security-Policy holds it), with a web app manifest, a service worker, the
-icons and the copyright file, so that it can be installed on a home screen and used offline. Each
+OUT_DIR/app/, the same page for serving as separate files (its script, style, program and formula
+picture beside it, so that a strict Content-Security-Policy holds it), with a web app manifest, a
+service worker, the icons and the copyright file, so that it can be installed on a home screen and
+used offline. Both keep the formula picture apart from the program, which asks for it on first use. Each
 carries its own policy in a meta element. Both carry the
 copyright file, as the font licence of the glyphs asks; the served one also carries the users' guide
 as its help (guide.txt), which would take the single file past its size."""
@@ -12,6 +13,7 @@ import argparse
 import base64
 import hashlib
 import json
+import os
 import pathlib
 import re
 import shutil
@@ -24,12 +26,20 @@ def csp_hash(text):
     return "sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
 
 
-def without_comment_lines(text):
-    """The page's own scripts without their whole-line comments, blank lines and indentation, which are
-    for their readers here (a tenth of the page otherwise). Only whole lines go, so a "//" inside a
-    string is never touched; no script of the page has a string that spans lines."""
-    lines = (line.strip() for line in text.splitlines())
-    return "".join(line + "\n" for line in lines if line and not line.startswith("//"))
+def minified(text, name):
+    """A script of the page with its comments gone and its local names shortened (terser, which
+    changes no property and no global name), a third of the page otherwise and that much less for
+    the browser to parse before the program starts."""
+    terser = shutil.which("terser")
+    if not terser:
+        raise SystemExit("make_page.py: terser is missing (Debian package terser; scripts/install-deps.sh installs it)")
+    # Debian's terser finds its libraries there, also when the Node.js on the path is not Debian's.
+    env = dict(os.environ, NODE_PATH=os.pathsep.join(filter(None, [os.environ.get("NODE_PATH"), "/usr/share/nodejs"])))
+    done = subprocess.run([terser, "--compress", "--mangle", "--ecma", "2020"], input=text, stdout=subprocess.PIPE,
+                          env=env, text=True, encoding="utf-8")
+    if done.returncode != 0 or not done.stdout.strip():
+        raise SystemExit(f"make_page.py: terser could not minify {name}")
+    return done.stdout.strip() + "\n"
 
 
 def without_css_comments(page):
@@ -60,6 +70,8 @@ def main():
     ap.add_argument("--page-dir", required=True, type=pathlib.Path, help="folder of page.html, page.js, ...")
     ap.add_argument("--program-js", required=True, type=pathlib.Path)
     ap.add_argument("--program-wasm", required=True, type=pathlib.Path)
+    ap.add_argument("--formula", required=True, type=pathlib.Path,
+                    help="the formula picture, which the page keeps apart from the program")
     ap.add_argument("--icons", required=True, type=pathlib.Path, help="folder of the desktop icons")
     ap.add_argument("--copyright", required=True, type=pathlib.Path,
                     help="the program's terms and the font licence its glyphs come under")
@@ -70,10 +82,11 @@ def main():
     args = ap.parse_args()
 
     page = without_css_comments((args.page_dir / "page.html").read_text(encoding="utf-8"))
-    page_js = without_comment_lines((args.page_dir / "page.js").read_text(encoding="utf-8"))
-    start_js = without_comment_lines((args.page_dir / "start.js").read_text(encoding="utf-8"))
-    program_js = args.program_js.read_text(encoding="utf-8")
+    page_js = minified((args.page_dir / "page.js").read_text(encoding="utf-8"), "page.js")
+    start_js = minified((args.page_dir / "start.js").read_text(encoding="utf-8"), "start.js")
+    program_js = minified(args.program_js.read_text(encoding="utf-8"), "the program's JavaScript")
     wasm = gzipped(args.program_wasm.read_bytes())
+    formula = gzipped(args.formula.read_bytes())
     svg_path = args.icons / "scalable" / "io.github.toneria.Anchor.svg"
     png_path = args.icons / "256x256" / "io.github.toneria.Anchor.png"
     maskable_path = args.icons / "maskable" / "io.github.toneria.Anchor.png"
@@ -83,7 +96,8 @@ def main():
     scripts = (("@PAGE_JS@", "page.js", page_js), ("@PROGRAM_JS@", "toneria-anchor.js", program_js),
                ("@START_JS@", "start.js", start_js))
 
-    known = {"@VERSION@", "@CSP@", "@HEAD_EXTRA@", "@ICON_HREF@", "@COPYRIGHT@", "@WASM_GZIP_BASE64@"} | {k for k, _, _ in scripts}
+    known = {"@VERSION@", "@CSP@", "@HEAD_EXTRA@", "@ICON_HREF@", "@COPYRIGHT@", "@WASM_GZIP_BASE64@",
+             "@FORMULA_GZIP_BASE64@"} | {k for k, _, _ in scripts}
     for key in set(re.findall(r"@[A-Z_]+@", page)) - known:
         raise SystemExit(f"make_page.py: {key} in page.html is filled by nothing")
 
@@ -100,22 +114,26 @@ def main():
             out = out.replace(style.group(0), '<link rel="stylesheet" href="page.css">')
         else:
             hashes["style-src"].append(csp_hash(style.group(1)))
-        for key, name, text in scripts:
+        for i, (key, name, text) in enumerate(scripts):
             element = f"<script>\n{key}\n</script>"
             if element not in out:
                 raise SystemExit(f"make_page.py: page.html has no element {element!r}")
             if served:
-                files[name] = text
-                # Deferred: fetched side by side, run in order once the page is parsed.
-                out = out.replace(element, f'<script src="{name}" defer></script>')
+                # One file, deferred: a request each would cost the start a round trip each. The page's
+                # own script comes first, so its "use strict" holds for all of it.
+                files.setdefault("toneria-anchor.js", "")
+                files["toneria-anchor.js"] += text
+                out = out.replace(element, '<script src="toneria-anchor.js" defer></script>' if i == 0 else "")
             else:
                 body = "\n" + inline_script(text) + "\n"
                 hashes["script-src"].append(csp_hash(body))
                 out = out.replace(element, f"<script>{body}</script>")
-        data = '<script type="application/octet-stream" id="program-wasm">@WASM_GZIP_BASE64@</script>'
-        if data not in out:
-            raise SystemExit("make_page.py: page.html has no element for the program's WebAssembly")
-        out = out.replace(data, "" if served else data.replace("@WASM_GZIP_BASE64@", base64.b64encode(wasm).decode("ascii")))
+        for element_id, key, packed in (("program-wasm", "@WASM_GZIP_BASE64@", wasm),
+                                        ("formula-picture", "@FORMULA_GZIP_BASE64@", formula)):
+            data = f'<script type="application/octet-stream" id="{element_id}">{key}</script>'
+            if data not in out:
+                raise SystemExit(f"make_page.py: page.html has no element {element_id}")
+            out = out.replace(data, "" if served else data.replace(key, base64.b64encode(packed).decode("ascii")))
         if served:
             # Whoever hosts it may send the same policy as a header; it allows only the page's own files.
             policy = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
@@ -160,6 +178,7 @@ def main():
     for name, text in files.items():
         (app / name).write_text(text, encoding="utf-8")
     (app / "toneria-anchor.wasm.gzip").write_bytes(wasm)
+    (app / "formula.dib.gzip").write_bytes(formula)
     shutil.copyfile(svg_path, app / "icon.svg")
     shutil.copyfile(png_path, app / "icon-256.png")
     shutil.copyfile(maskable_path, app / "icon-maskable-512.png")

@@ -26,4 +26,8 @@ void reportStartupError(StartupProblem problem, const char* utf8) {
   }
 }
 
+ResourceSource keptApartResources() {
+  return nullptr;
+}
+
 }  // namespace toneria

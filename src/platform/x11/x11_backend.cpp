@@ -14,4 +14,8 @@ void reportStartupError(StartupProblem problem, const char* utf8) {
   std::fprintf(stderr, "%s\n", startupErrorLine(problem, utf8).c_str());
 }
 
+ResourceSource keptApartResources() {
+  return nullptr;
+}
+
 }  // namespace toneria

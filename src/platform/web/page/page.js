@@ -25,6 +25,8 @@ const toneriaPage = (() => {
   let pointerId = null;
   let running = false;
   let resultsLine = '';
+  let announced = '';
+  let firstWords = 'waiting';  // then 'scheduled', then 'shown'
 
   function push(kind, a, b, c, d, e) {
     if (!running) return;
@@ -432,9 +434,19 @@ const toneriaPage = (() => {
       });
     },
     // The screen in words, from the program's state; a line of results is what the copy button copies.
+    // The first words wait for the frame of the first picture: laid out before it, their Japanese,
+    // in a font looked up for it then, would hold that frame back by several milliseconds.
     announce(text, results) {
-      status.textContent = text;
       if (results) resultsLine = text;
+      announced = text;
+      if (firstWords === 'waiting') {
+        firstWords = 'scheduled';
+        requestAnimationFrame(() => setTimeout(() => {
+          firstWords = 'shown';
+          status.textContent = announced;
+        }));
+      }
+      if (firstWords === 'shown') status.textContent = text;
     },
     ended(code) {
       this.exitCode = code;

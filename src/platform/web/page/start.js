@@ -21,22 +21,26 @@
     navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch((e) => console.warn('service worker:', e));
   }
 
-  // The gzipped program as a stream of bytes.
-  async function packedProgram() {
-    const stored = document.getElementById('program-wasm');
+  // A gzipped file of the page, unpacked as a stream of bytes: in the single file stored in base64 in
+  // the element of that id, served beside the page.
+  async function unpacked(id, file) {
+    const stored = document.getElementById(id);
+    let packed;
     if (!stored) {
-      const response = await fetch('toneria-anchor.wasm.gzip');
-      if (!response.ok) throw new Error(`toneria-anchor.wasm.gzip: HTTP ${response.status}`);
-      return response.body;
+      const response = await fetch(file);
+      if (!response.ok) throw new Error(`${file}: HTTP ${response.status}`);
+      packed = response.body;
+    } else if (typeof Uint8Array.fromBase64 === 'function') {
+      packed = new Response(Uint8Array.fromBase64(stored.textContent.trim())).body;
+    } else {
+      // The browser's own base64 decoder also sits behind a data: URL.
+      packed = (await fetch('data:application/octet-stream;base64,' + stored.textContent.trim())).body;
     }
-    const text = stored.textContent;
-    if (typeof Uint8Array.fromBase64 === 'function') return new Blob([Uint8Array.fromBase64(text.trim())]).stream();
-    // The browser's own base64 decoder also sits behind a data: URL.
-    return (await fetch('data:application/octet-stream;base64,' + text.trim())).body;
+    return packed.pipeThrough(new DecompressionStream('gzip'));
   }
 
   try {
-    const wasm = new Response((await packedProgram()).pipeThrough(new DecompressionStream('gzip')),
+    const wasm = new Response(await unpacked('program-wasm', 'toneria-anchor.wasm.gzip'),
                               {headers: {'Content-Type': 'application/wasm'}});
     const module = typeof WebAssembly.compileStreaming === 'function'
                        ? await WebAssembly.compileStreaming(wasm)
@@ -47,6 +51,12 @@
             .then((instance) => receive(instance, module))
             .catch((e) => toneriaPage.showMessage('failed', String(e)));
         return {};
+      },
+      // The formula picture is kept out of the program, which the start would otherwise inflate and
+      // compile, until its screen first asks for it.
+      resource: async (name) => {
+        if (name !== 'FORMULA') throw new Error('no such resource');
+        return new Response(await unpacked('formula-picture', 'formula.dib.gzip')).arrayBuffer();
       },
       print: (t) => console.log(t),
       printErr: (t) => console.error(t),
