@@ -200,7 +200,8 @@ void InputServices::present() {
   static_assert(Surface::kTileSize == kDamageTile);
   const bool tiled = surface_.tileColumns() == kDamageTileColumns && surface_.tileRows() == kDamageTileRows;
   window_.presentChanged(surface_.pixels(), FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast(),
-                                                        tiled ? surface_.modifiedTiles() : nullptr});
+                                                        tiled ? surface_.modifiedTiles() : nullptr,
+                                                        tiled ? surface_.tileCopies() : nullptr});
   surface_.takeDirty();
 }
 

@@ -215,9 +215,9 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
   constexpr int kTile = FrameTiles::kSize;
   // Compared side by side in memory, so that the comparison runs as wide as the processor allows.
   const std::uint32_t mark = shown ? 0 : kOpaque;
-  auto differ = [mark](const std::uint32_t* a, const std::uint32_t* b, int n) {
+  auto differ = [](const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t m) {
     std::uint32_t any = 0;
-    for (int i = 0; i < n; ++i) any |= (a[i] | mark) ^ b[i];
+    for (int i = 0; i < n; ++i) any |= (a[i] | m) ^ b[i];
     return any != 0;
   };
   for (int y = 0; y < height; ++y) {
@@ -231,29 +231,41 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
         changed.tiles ? changed.tiles + static_cast<std::size_t>(y / kTile) * kDamageTileColumns : nullptr;
     // Most redrawn rows come out as they were; where the tiles say which parts a pixel took a new
     // value in, only those are read.
-    if (!modified && !differ(src + first, seen + first, last - first + 1)) continue;
+    if (!modified && !differ(src + first, seen + first, last - first + 1, mark)) continue;
     std::uint8_t* tileRow = tiles.differs.data() + static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns;
-    auto differsAt = [&](int x) { return ((src[x] | mark) ^ seen[x]) != 0; };
+    const std::uint32_t* const* copies =
+        changed.copies ? changed.copies + static_cast<std::size_t>(y / kTile) * kDamageTileColumns : nullptr;
+    int runFirst = -1, runLast = -1;
+    auto write = [&] {
+      if (runFirst < 0) return;
+      if (shown) std::copy(src + runFirst, src + runLast + 1, seen + runFirst);
+      writeBlockRow(surface, buffer, scale, y, runFirst, runLast);
+      runFirst = -1;
+    };
     for (int c = first / kTile; c <= last / kTile; ++c) {
       if (modified && !modified[c]) continue;
       const int x0 = std::max(first, c * kTile), x1 = std::min(last, c * kTile + kTile - 1);
-      if (!differ(src + x0, seen + x0, x1 - x0 + 1)) continue;
+      // What the display shows: the tile's copy from before it was drawn, in memory the drawing has
+      // just read, or else the image itself.
+      const std::uint32_t* copy = copies ? copies[c] : nullptr;
+      const std::uint32_t* before = copy ? copy + (y % kTile) * kTile : seen;
+      const int origin = copy ? c * kTile : 0;
+      const std::uint32_t m = copy ? 0 : mark;
+      auto differsAt = [&](int x) { return ((src[x] | m) ^ before[x - origin]) != 0; };
+      if (!differ(src + x0, before + (x0 - origin), x1 - x0 + 1, m)) continue;
       int left = x0, right = x1;
       while (!differsAt(left)) ++left;
       while (!differsAt(right)) --right;
-      // Only the runs of differing pixels are written: an image line the display has just read and
-      // that is written again, even with what it held, costs a transfer between the processors'
-      // caches.
-      for (int x = left; x <= right;) {
-        if (!differsAt(x)) {
-          ++x;
-          continue;
-        }
-        int end = x;
-        while (end < right && differsAt(end + 1)) ++end;
-        if (shown) std::copy(src + x, src + end + 1, seen + x);
-        writeBlockRow(surface, buffer, scale, y, x, end);
-        x = end + 1;
+      // Only the differing part of the tile's row is written: an image line the display has just
+      // read and that is written again, even with what it held, costs a transfer between the
+      // processors' caches.
+      // Parts that meet across tiles are written at once.
+      if (runFirst >= 0 && left == runLast + 1) {
+        runLast = right;
+      } else {
+        write();
+        runFirst = left;
+        runLast = right;
       }
       // Where in the tile the differing pixels lie, so that the boxes hold little else.
       FrameTiles::Extent& e = tiles.extents[static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns +
@@ -268,6 +280,7 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
       }
       tileRow[c] = 1;
     }
+    write();
   }
   return boxesOfTiles(tiles, buffer.width, buffer.height, scale);
 }

@@ -47,10 +47,12 @@ struct FrameTiles {
 
 // The same for a buffer that holds an earlier frame written by updateFrame or syncFrame at the same
 // scale, which is what the display shows: within the changed part, only the pixels that differ from
-// it are written, and the boxes hold the differing pixels with little around them. A screen redraws whole
-// panels of which a few pixels change, in places far apart; only those few go to the display. At
-// scale 1 the buffer itself tells what is shown; at larger scales shown is a copy of the surface
+// it are written, and the boxes hold the differing pixels with little around them. A screen redraws
+// whole panels of which a few pixels change, in places far apart; only those few go to the display.
+// At scale 1 the buffer itself tells what is shown; at larger scales shown is a copy of the surface
 // (kSurfaceWidth x kSurfaceHeight) as the buffer shows it, compared and kept up to date alongside.
+// Where changed has tiles, only the flagged tiles are looked at, and a tile with a copy is compared
+// with its copy instead.
 FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
                        const FrameDamage& changed, FrameTiles& tiles, std::uint32_t* shown = nullptr);
 // The boxes alone, for a backend that shows the surface's own memory and writes nothing.

@@ -61,6 +61,14 @@ bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
   return (halves[0] | halves[1]) != 0;
 }
 
+void copyTileRow(const std::uint32_t* from, std::uint32_t* to) {
+  for (int i = 0; i < Surface::kTileSize; i += 4) {
+    Pixels4 v;
+    std::memcpy(&v, from + i, sizeof v);
+    std::memcpy(to + i, &v, sizeof v);
+  }
+}
+
 void fillTile(std::uint32_t* p, std::uint32_t rgb) {
   const Pixels4 colour = {rgb, rgb, rgb, rgb};
   for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
@@ -105,6 +113,8 @@ Surface::Surface(int width, int height, std::uint32_t* storage)
   tileColumns_ = (width + kTileSize - 1) / kTileSize;
   tileRows_ = (height + kTileSize - 1) / kTileSize;
   modified_.assign(static_cast<std::size_t>(tileColumns_) * tileRows_, 0);
+  copyOf_.assign(modified_.size(), nullptr);
+  copies_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize]);
   fillStack_.reserve(1024);
 }
 
@@ -127,13 +137,13 @@ void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
 
 void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
   std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
-  std::uint8_t* tiles = modified_.data() + static_cast<std::size_t>(y / kTileSize) * tileColumns_;
+  const std::size_t tiles = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
   // Tile by tile, so that a tile's part already in the colour is read and never written; whole tiles
   // in a loop of their own, of a fixed length the compiler makes a few vector operations of.
   auto part = [&](int a, int b) {
     if (!differsFrom(row + a, b - a + 1, rgb)) return;
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize));
     std::fill_n(row + a, b - a + 1, rgb);
-    tiles[a / kTileSize] = 1;
   };
   const int headEnd = std::min(x1, x0 | (kTileSize - 1));
   part(x0, headEnd);
@@ -141,16 +151,36 @@ void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
   for (; a + kTileSize - 1 <= x1; a += kTileSize) {
     std::uint32_t* at = row + a;
     if (!tileDiffersFrom(at, rgb)) continue;
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize));
     fillTile(at, rgb);
-    tiles[a / kTileSize] = 1;
   }
   if (a <= x1) part(a, x1);
+}
+
+void Surface::firstMark(std::size_t tile) {
+  modified_[tile] = 1;
+  if (copiesUsed_ == kTileCopies) return;
+  std::uint32_t* copy = copies_.get() + static_cast<std::size_t>(copiesUsed_++) * kTileSize * kTileSize;
+  const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;
+  const int y = static_cast<int>(tile / static_cast<std::size_t>(tileColumns_)) * kTileSize;
+  const int w = std::min(kTileSize, width_ - x), h = std::min(kTileSize, height_ - y);
+  const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + x;
+  for (int r = 0; r < h; ++r, from += width_) {
+    if (w == kTileSize) {
+      copyTileRow(from, copy + r * kTileSize);
+    } else {
+      std::copy_n(from, w, copy + r * kTileSize);
+    }
+  }
+  copyOf_[tile] = copy;
 }
 
 bool Surface::takeDirty() {
   if (!dirty_) return false;
   dirty_ = false;
   std::fill(modified_.begin(), modified_.end(), 0);
+  std::fill(copyOf_.begin(), copyOf_.end(), nullptr);
+  copiesUsed_ = 0;
   std::fill(dirtyFirst_.begin(), dirtyFirst_.end(), static_cast<std::int16_t>(width_));
   std::fill(dirtyLast_.begin(), dirtyLast_.end(), static_cast<std::int16_t>(-1));
   return true;
@@ -198,9 +228,9 @@ void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cel
     for (const GlyphRun& run : glyph.runs) {
       std::uint32_t* at = origin + static_cast<std::ptrdiff_t>(run.dy) * width_ + run.dx;
       if (!differsFrom(at, run.length, rgb)) continue;
-      std::fill_n(at, run.length, rgb);
       const int x = static_cast<int>(cellX) + run.dx;
       markTiles(static_cast<int>(cellY) + run.dy, x, x + run.length - 1);
+      std::fill_n(at, run.length, rgb);
     }
     if (!glyph.runs.empty()) {
       touch(static_cast<int>(cellX), static_cast<int>(cellY), static_cast<int>(cellX + cellWidth - 1),
@@ -298,8 +328,8 @@ void Surface::floodFill(float x, float y, int paint, int border) {
     std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
     fillGeneration_ = 1;
   }
-  const std::uint16_t generation = fillGeneration_;
-  std::uint16_t* marks = fillMarks_.data();
+  const std::uint8_t generation = fillGeneration_;
+  std::uint8_t* marks = fillMarks_.data();
   std::uint32_t* pixels = pixels_.data();
   const auto open = [&](std::size_t at) { return marks[at] != generation && pixels[at] != borderRgb; };
 
@@ -416,8 +446,8 @@ void Surface::showImage(ImageHandle handle, float x, float y) {
       const int b = std::min(rect.x2, (a / kTileSize + 1) * kTileSize - 1);
       const int n = b - a + 1;
       if (differsFrom(dst + a, src + (a - rect.x1), n)) {
-        std::copy_n(src + (a - rect.x1), n, dst + a);
         markTiles(py, a, b);
+        std::copy_n(src + (a - rect.x1), n, dst + a);
       }
       a = b + 1;
     }

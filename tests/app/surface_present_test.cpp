@@ -1,9 +1,10 @@
 // The surface as the window presents it: random sequences of drawing calls, many of which draw what
 // is already there or wipe a part and draw it back, each followed by a present. What the surface
-// marks as modified must hold every pixel that changed, and the window's image must end up showing
-// the surface exactly, at every scale.
+// marks as modified must hold every pixel that changed, its copies of tiles what they held, and the
+// window's image must end up showing the surface exactly, at every scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -106,7 +107,23 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
       ASSERT_EQ(outside, 0) << "present " << present;
 
       const std::vector<std::uint32_t> before = frame;
-      const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles};
+      // The copies of the tiles as they were when first drawn over hold what the image shows.
+      const std::uint32_t* const* copies = surface.tileCopies();
+      int wrongCopies = 0;
+      for (int t = 0; t < surface.tileColumns() * surface.tileRows(); ++t) {
+        const std::uint32_t* copy = copies[t];
+        if (!copy) continue;
+        const int tx = t % surface.tileColumns() * Surface::kTileSize;
+        const int ty = t / surface.tileColumns() * Surface::kTileSize;
+        for (int py = ty; py < std::min(ty + Surface::kTileSize, kSurfaceHeight); ++py)
+          for (int px = tx; px < std::min(tx + Surface::kTileSize, kSurfaceWidth); ++px)
+            if (copy[(py - ty) * Surface::kTileSize + (px - tx)] !=
+                previous[static_cast<std::size_t>(py) * kSurfaceWidth + px])
+              ++wrongCopies;
+      }
+      ASSERT_EQ(wrongCopies, 0) << "present " << present;
+
+      const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles, copies};
       const FrameChanges changes =
           syncFrame(now, buffer, scale, damage, differing, scale > 1 ? shown.data() : nullptr);
       surface.takeDirty();
