@@ -197,7 +197,11 @@ void InputServices::resumeFromTrap() {
 
 void InputServices::present() {
   if (!surface_.dirty()) return;
-  window_.presentChanged(surface_.pixels(), FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast()});
+  static_assert(Surface::kTileSize == kDamageTile);
+  const bool tiled = surface_.tileColumns() == kDamageTileColumns && surface_.tileRows() == kDamageTileRows;
+  window_.presentChanged(surface_.pixels(), FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast(),
+                                                        tiled ? surface_.modifiedTiles() : nullptr,
+                                                        tiled ? surface_.tileCopies() : nullptr});
   surface_.takeDirty();
 }
 

@@ -138,68 +138,66 @@ FrameChanges updateFrame(const std::uint32_t* surface, const FrameBuffer& buffer
 
 namespace {
 
-// Boxes of tiles, in tile units, right and bottom inclusive.
-struct TileBox {
+// Boxes in surface pixels, right and bottom included.
+struct PixelBox {
   int left, top, right, bottom;
   long area() const { return static_cast<long>(right - left + 1) * (bottom - top + 1); }
 };
 
-TileBox unite(const TileBox& a, const TileBox& b) {
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
           std::max(a.bottom, b.bottom)};
 }
 
-// The differing tiles as a few boxes: a run of tiles joins the box above it that it touches, and
-// past kMaxBoxes the two boxes whose union adds the least area become one.
+long wasteOf(const PixelBox& a, const PixelBox& b) {
+  return unite(a, b).area() - a.area() - b.area();
+}
+
+// Display pixels that cost about as much to send as one more put request: a run joins a box when
+// the pixels the union adds that neither holds are fewer.
+constexpr long kWastePerRequest = 1024;
+
+// The differing pixels as a few boxes: a run of differing tiles, cut to where their differing pixels
+// lie, joins the box it adds the fewest pixels to when those are few, else starts a box; past
+// kMaxBoxes it joins the cheapest box whatever that adds.
 FrameChanges boxesOfTiles(const FrameTiles& tiles, int bufferWidth, int bufferHeight, int scale) {
-  constexpr int kMaxOpen = 4 * FrameChanges::kMaxBoxes;
-  std::array<TileBox, kMaxOpen> boxes;
+  std::array<PixelBox, FrameChanges::kMaxBoxes> boxes;
   int count = 0;
-  auto mergeCheapest = [&] {
-    int bi = 0, bj = 1;
-    long best = -1;
-    for (int i = 0; i < count; ++i)
-      for (int j = i + 1; j < count; ++j) {
-        const long extra =
-            unite(boxes[static_cast<std::size_t>(i)], boxes[static_cast<std::size_t>(j)]).area() -
-            boxes[static_cast<std::size_t>(i)].area() - boxes[static_cast<std::size_t>(j)].area();
-        if (best < 0 || extra < best) best = extra, bi = i, bj = j;
-      }
-    boxes[static_cast<std::size_t>(bi)] =
-        unite(boxes[static_cast<std::size_t>(bi)], boxes[static_cast<std::size_t>(bj)]);
-    boxes[static_cast<std::size_t>(bj)] = boxes[static_cast<std::size_t>(--count)];
-  };
+  const long wasteLimit = kWastePerRequest / (static_cast<long>(scale) * scale);
   for (int r = 0; r < FrameTiles::kRows; ++r) {
-    const std::uint8_t* row = tiles.differs.data() + static_cast<std::size_t>(r) * FrameTiles::kColumns;
+    const std::size_t rowStart = static_cast<std::size_t>(r) * FrameTiles::kColumns;
+    const std::uint8_t* row = tiles.differs.data() + rowStart;
     for (int c = 0; c < FrameTiles::kColumns;) {
       if (!row[c]) {
         ++c;
         continue;
       }
-      const int first = c;
-      while (c < FrameTiles::kColumns && row[c]) ++c;
-      const TileBox run{first, r, c - 1, r};
-      int joined = -1;
-      for (int i = 0; i < count && joined < 0; ++i) {
-        const TileBox& b = boxes[static_cast<std::size_t>(i)];
-        if (b.bottom >= r - 1 && b.left <= run.right + 1 && run.left <= b.right + 1) joined = i;
+      PixelBox run{kSurfaceWidth, kSurfaceHeight, -1, -1};
+      for (; c < FrameTiles::kColumns && row[c]; ++c) {
+        const FrameTiles::Extent& e = tiles.extents[rowStart + static_cast<std::size_t>(c)];
+        const int x = c * FrameTiles::kSize, y = r * FrameTiles::kSize;
+        run = {std::min(run.left, x + e.left), std::min(run.top, y + e.top), std::max(run.right, x + e.right),
+               std::max(run.bottom, y + e.bottom)};
       }
-      if (joined >= 0) {
-        boxes[static_cast<std::size_t>(joined)] = unite(boxes[static_cast<std::size_t>(joined)], run);
+      int best = -1;
+      long bestWaste = 0;
+      for (int i = 0; i < count; ++i) {
+        const long waste = wasteOf(boxes[static_cast<std::size_t>(i)], run);
+        if (best < 0 || waste < bestWaste) best = i, bestWaste = waste;
+      }
+      if (best >= 0 && (bestWaste <= wasteLimit || count == FrameChanges::kMaxBoxes)) {
+        boxes[static_cast<std::size_t>(best)] = unite(boxes[static_cast<std::size_t>(best)], run);
       } else {
-        if (count == kMaxOpen) mergeCheapest();
         boxes[static_cast<std::size_t>(count++)] = run;
       }
     }
   }
-  while (count > FrameChanges::kMaxBoxes) mergeCheapest();
   FrameChanges changes;
   for (int i = 0; i < count; ++i) {
-    const TileBox& t = boxes[static_cast<std::size_t>(i)];
-    const int x = t.left * FrameTiles::kSize * scale, y = t.top * FrameTiles::kSize * scale;
-    const int right = std::min({(t.right + 1) * FrameTiles::kSize, kSurfaceWidth}) * scale;
-    const int bottom = std::min({(t.bottom + 1) * FrameTiles::kSize, kSurfaceHeight}) * scale;
-    const FrameBox b{x, y, std::min(right, bufferWidth) - x, std::min(bottom, bufferHeight) - y};
+    const PixelBox& p = boxes[static_cast<std::size_t>(i)];
+    const int x = p.left * scale, y = p.top * scale;
+    const FrameBox b{x, y, std::min((p.right + 1) * scale, bufferWidth) - x,
+                     std::min((p.bottom + 1) * scale, bufferHeight) - y};
     if (b.w > 0 && b.h > 0) changes.boxes[static_cast<std::size_t>(changes.count++)] = b;
   }
   return changes;
@@ -217,9 +215,9 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
   constexpr int kTile = FrameTiles::kSize;
   // Compared side by side in memory, so that the comparison runs as wide as the processor allows.
   const std::uint32_t mark = shown ? 0 : kOpaque;
-  auto differ = [mark](const std::uint32_t* a, const std::uint32_t* b, int n) {
+  auto differ = [](const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t m) {
     std::uint32_t any = 0;
-    for (int i = 0; i < n; ++i) any |= (a[i] | mark) ^ b[i];
+    for (int i = 0; i < n; ++i) any |= (a[i] | m) ^ b[i];
     return any != 0;
   };
   for (int y = 0; y < height; ++y) {
@@ -229,10 +227,14 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
     const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
     std::uint32_t* seen = shown ? shown + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth
                                 : buffer.pixels + static_cast<std::ptrdiff_t>(y) * buffer.pitch;
-    // Most redrawn rows come out as they were.
-    if (!differ(src + first, seen + first, last - first + 1)) continue;
+    const std::uint8_t* modified =
+        changed.tiles ? changed.tiles + static_cast<std::size_t>(y / kTile) * kDamageTileColumns : nullptr;
+    // Most redrawn rows come out as they were; where the tiles say which parts a pixel took a new
+    // value in, only those are read.
+    if (!modified && !differ(src + first, seen + first, last - first + 1, mark)) continue;
     std::uint8_t* tileRow = tiles.differs.data() + static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns;
-    // Runs of differing tiles are written at once.
+    const std::uint32_t* const* copies =
+        changed.copies ? changed.copies + static_cast<std::size_t>(y / kTile) * kDamageTileColumns : nullptr;
     int runFirst = -1, runLast = -1;
     auto write = [&] {
       if (runFirst < 0) return;
@@ -241,13 +243,41 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
       runFirst = -1;
     };
     for (int c = first / kTile; c <= last / kTile; ++c) {
+      if (modified && !modified[c]) continue;
       const int x0 = std::max(first, c * kTile), x1 = std::min(last, c * kTile + kTile - 1);
-      if (!differ(src + x0, seen + x0, x1 - x0 + 1)) {
+      // What the display shows: the tile's copy from before it was drawn, in memory the drawing has
+      // just read, or else the image itself.
+      const std::uint32_t* copy = copies ? copies[c] : nullptr;
+      const std::uint32_t* before = copy ? copy + (y % kTile) * kTile : seen;
+      const int origin = copy ? c * kTile : 0;
+      const std::uint32_t m = copy ? 0 : mark;
+      auto differsAt = [&](int x) { return ((src[x] | m) ^ before[x - origin]) != 0; };
+      if (!differ(src + x0, before + (x0 - origin), x1 - x0 + 1, m)) continue;
+      int left = x0, right = x1;
+      while (!differsAt(left)) ++left;
+      while (!differsAt(right)) --right;
+      // Only the differing part of the tile's row is written: an image line the display has just
+      // read and that is written again, even with what it held, costs a transfer between the
+      // processors' caches.
+      // Parts that meet across tiles are written at once.
+      if (runFirst >= 0 && left == runLast + 1) {
+        runLast = right;
+      } else {
         write();
-        continue;
+        runFirst = left;
+        runLast = right;
       }
-      if (runFirst < 0) runFirst = x0;
-      runLast = x1;
+      // Where in the tile the differing pixels lie, so that the boxes hold little else.
+      FrameTiles::Extent& e = tiles.extents[static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns +
+                                            static_cast<std::size_t>(c)];
+      const auto inTile = [](int v) { return static_cast<std::uint8_t>(v % kTile); };
+      if (!tileRow[c]) {
+        e = {inTile(left), inTile(y), inTile(right), inTile(y)};
+      } else {
+        e.left = std::min(e.left, inTile(left));
+        e.right = std::max(e.right, inTile(right));
+        e.bottom = inTile(y);
+      }
       tileRow[c] = 1;
     }
     write();

@@ -46,10 +46,21 @@ inline constexpr int kFunctionKeyF1 = 1;
 inline constexpr int kFunctionKeyF2 = 2;
 
 // Which pixels changed since the last present: for each of the kSurfaceHeight rows, the first and
-// last changed column; first > last for a row that did not change.
+// last changed column; first > last for a row that did not change. Where tiles is given, it holds
+// kDamageTileColumns flags a row for kDamageTileRows rows of kDamageTile x kDamageTile pixels from
+// the top-left, nonzero where a pixel may have changed: a pixel outside the flagged tiles did not,
+// even within its row's columns. Where copies is given too, it holds for each of those tiles null
+// or kDamageTile x kDamageTile pixels (cut at the surface's edges) that the tile held at the last
+// present, which is what the display shows there.
+inline constexpr int kDamageTile = 16;
+inline constexpr int kDamageTileColumns = (kSurfaceWidth + kDamageTile - 1) / kDamageTile;
+inline constexpr int kDamageTileRows = (kSurfaceHeight + kDamageTile - 1) / kDamageTile;
+
 struct FrameDamage {
   const std::int16_t* first = nullptr;
   const std::int16_t* last = nullptr;
+  const std::uint8_t* tiles = nullptr;
+  const std::uint32_t* const* copies = nullptr;
 };
 
 struct Event {

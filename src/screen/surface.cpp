@@ -43,6 +43,49 @@ void fillPixels(std::uint32_t* out, std::size_t count, std::uint32_t rgb) {
   }
 }
 
+// Four pixels at a time in the vector registers every target of the program has; the compiler keeps
+// a reduction over a short fixed loop scalar otherwise.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
+  static_assert(Surface::kTileSize % 4 == 0);
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  Pixels4 any = {0, 0, 0, 0};
+  for (int i = 0; i < Surface::kTileSize; i += 4) {
+    Pixels4 v;
+    std::memcpy(&v, p + i, sizeof v);
+    any |= v ^ colour;
+  }
+  std::uint64_t halves[2];
+  std::memcpy(halves, &any, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+void copyTileRow(const std::uint32_t* from, std::uint32_t* to) {
+  for (int i = 0; i < Surface::kTileSize; i += 4) {
+    Pixels4 v;
+    std::memcpy(&v, from + i, sizeof v);
+    std::memcpy(to + i, &v, sizeof v);
+  }
+}
+
+void fillTile(std::uint32_t* p, std::uint32_t rgb) {
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
+}
+
+bool differsFrom(const std::uint32_t* p, int n, std::uint32_t rgb) {
+  std::uint32_t any = 0;
+  for (int i = 0; i < n; ++i) any |= p[i] ^ rgb;
+  return any != 0;
+}
+
+bool differsFrom(const std::uint32_t* p, const std::uint32_t* q, int n) {
+  std::uint32_t any = 0;
+  for (int i = 0; i < n; ++i) any |= p[i] ^ q[i];
+  return any != 0;
+}
+
 }  // namespace
 
 std::uint32_t colourRgb(int colour) {
@@ -54,7 +97,8 @@ std::uint32_t colourRgb(int colour) {
 
 Surface::Surface(int width, int height) : Surface(width, height, nullptr) {}
 
-Surface::Surface(int width, int height, std::uint32_t* storage) : width_(width), height_(height) {
+Surface::Surface(int width, int height, std::uint32_t* storage)
+    : width_(width), height_(height), tileColumns_(0), tileRows_(0) {
   if (width <= 0 || height <= 0 || width > 32767) throw std::invalid_argument("surface size out of range");
   const std::size_t count = static_cast<std::size_t>(width) * height;
   if (storage) {
@@ -66,6 +110,11 @@ Surface::Surface(int width, int height, std::uint32_t* storage) : width_(width),
   fillPixels(pixels_.data(), pixels_.size(), colourRgb(background_));
   dirtyFirst_.assign(static_cast<std::size_t>(height), static_cast<std::int16_t>(width));
   dirtyLast_.assign(static_cast<std::size_t>(height), static_cast<std::int16_t>(-1));
+  tileColumns_ = (width + kTileSize - 1) / kTileSize;
+  tileRows_ = (height + kTileSize - 1) / kTileSize;
+  modified_.assign(static_cast<std::size_t>(tileColumns_) * tileRows_, 0);
+  copyOf_.assign(modified_.size(), nullptr);
+  copies_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize]);
   fillStack_.reserve(1024);
 }
 
@@ -82,19 +131,56 @@ Rect Surface::clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64
 
 void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
   if (rect.empty()) return;
-  // The first row is filled and the others copied from it.
-  const std::size_t rowLength = static_cast<std::size_t>(rect.x2 - rect.x1 + 1);
-  std::uint32_t* first = pixels_.data() + static_cast<std::size_t>(rect.y1) * width_ + rect.x1;
-  fillPixels(first, rowLength, rgb);
-  for (int y = rect.y1 + 1; y <= rect.y2; ++y) {
-    std::memcpy(first + static_cast<std::size_t>(y - rect.y1) * width_, first, rowLength * sizeof *first);
-  }
+  for (int y = rect.y1; y <= rect.y2; ++y) setSpan(y, rect.x1, rect.x2, rgb);
   touch(rect.x1, rect.y1, rect.x2, rect.y2);
+}
+
+void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
+  std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
+  const std::size_t tiles = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
+  // Tile by tile, so that a tile's part already in the colour is read and never written; whole tiles
+  // in a loop of their own, of a fixed length the compiler makes a few vector operations of.
+  auto part = [&](int a, int b) {
+    if (!differsFrom(row + a, b - a + 1, rgb)) return;
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize));
+    std::fill_n(row + a, b - a + 1, rgb);
+  };
+  const int headEnd = std::min(x1, x0 | (kTileSize - 1));
+  part(x0, headEnd);
+  int a = headEnd + 1;
+  for (; a + kTileSize - 1 <= x1; a += kTileSize) {
+    std::uint32_t* at = row + a;
+    if (!tileDiffersFrom(at, rgb)) continue;
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize));
+    fillTile(at, rgb);
+  }
+  if (a <= x1) part(a, x1);
+}
+
+void Surface::firstMark(std::size_t tile) {
+  modified_[tile] = 1;
+  if (copiesUsed_ == kTileCopies) return;
+  std::uint32_t* copy = copies_.get() + static_cast<std::size_t>(copiesUsed_++) * kTileSize * kTileSize;
+  const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;
+  const int y = static_cast<int>(tile / static_cast<std::size_t>(tileColumns_)) * kTileSize;
+  const int w = std::min(kTileSize, width_ - x), h = std::min(kTileSize, height_ - y);
+  const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + x;
+  for (int r = 0; r < h; ++r, from += width_) {
+    if (w == kTileSize) {
+      copyTileRow(from, copy + r * kTileSize);
+    } else {
+      std::copy_n(from, w, copy + r * kTileSize);
+    }
+  }
+  copyOf_[tile] = copy;
 }
 
 bool Surface::takeDirty() {
   if (!dirty_) return false;
   dirty_ = false;
+  std::fill(modified_.begin(), modified_.end(), 0);
+  std::fill(copyOf_.begin(), copyOf_.end(), nullptr);
+  copiesUsed_ = 0;
   std::fill(dirtyFirst_.begin(), dirtyFirst_.end(), static_cast<std::int16_t>(width_));
   std::fill(dirtyLast_.begin(), dirtyLast_.end(), static_cast<std::int16_t>(-1));
   return true;
@@ -140,7 +226,11 @@ void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cel
   if (cellX >= 0 && cellY >= 0 && cellX + cellWidth <= width_ && cellY + cellHeight <= height_) {
     std::uint32_t* origin = pixels_.data() + static_cast<std::size_t>(cellY) * width_ + cellX;
     for (const GlyphRun& run : glyph.runs) {
-      std::fill_n(origin + static_cast<std::ptrdiff_t>(run.dy) * width_ + run.dx, run.length, rgb);
+      std::uint32_t* at = origin + static_cast<std::ptrdiff_t>(run.dy) * width_ + run.dx;
+      if (!differsFrom(at, run.length, rgb)) continue;
+      const int x = static_cast<int>(cellX) + run.dx;
+      markTiles(static_cast<int>(cellY) + run.dy, x, x + run.length - 1);
+      std::fill_n(at, run.length, rgb);
     }
     if (!glyph.runs.empty()) {
       touch(static_cast<int>(cellX), static_cast<int>(cellY), static_cast<int>(cellX + cellWidth - 1),
@@ -190,7 +280,7 @@ void Surface::drawLine(float x1, float y1, float x2, float y2, int colour, LineS
     const std::int64_t major = majorStart + i;
     const std::int64_t px = xMajor ? major : minor;
     const std::int64_t py = xMajor ? minor : major;
-    pixels_[static_cast<std::size_t>(py) * width_ + static_cast<std::size_t>(px)] = rgb;
+    setPixel(static_cast<int>(px), static_cast<int>(py), rgb);
     touch(static_cast<int>(px), static_cast<int>(py), static_cast<int>(px), static_cast<int>(py));
   }
   dirty_ = true;
@@ -238,8 +328,8 @@ void Surface::floodFill(float x, float y, int paint, int border) {
     std::fill(fillMarks_.begin(), fillMarks_.end(), 0);
     fillGeneration_ = 1;
   }
-  const std::uint16_t generation = fillGeneration_;
-  std::uint16_t* marks = fillMarks_.data();
+  const std::uint8_t generation = fillGeneration_;
+  std::uint8_t* marks = fillMarks_.data();
   std::uint32_t* pixels = pixels_.data();
   const auto open = [&](std::size_t at) { return marks[at] != generation && pixels[at] != borderRgb; };
 
@@ -253,10 +343,8 @@ void Surface::floodFill(float x, float y, int paint, int border) {
     int left = seed.x, right = seed.x;
     while (left > 0 && open(row + left - 1)) --left;
     while (right < width_ - 1 && open(row + right + 1)) ++right;
-    for (int px = left; px <= right; ++px) {
-      marks[row + px] = generation;
-      pixels[row + px] = paintRgb;
-    }
+    for (int px = left; px <= right; ++px) marks[row + px] = generation;
+    setSpan(seed.y, left, right, paintRgb);
     touch(left, seed.y, right, seed.y);
     for (const int ny : {seed.y - 1, seed.y + 1}) {
       if (ny < 0 || ny >= height_) continue;
@@ -282,8 +370,7 @@ void Surface::plotPoint(float x, float y, int colour) {
 
 void Surface::clearWindow() {
   beginDrawing();
-  fillPixels(pixels_.data(), pixels_.size(), colourRgb(background_));
-  touch(0, 0, width_ - 1, height_ - 1);
+  fillRect({0, 0, width_ - 1, height_ - 1}, colourRgb(background_));
 }
 
 void Surface::setColours(int background, int foreground, int text) {
@@ -354,8 +441,16 @@ void Surface::showImage(ImageHandle handle, float x, float y) {
   for (int py = rect.y1; py <= rect.y2; ++py) {
     const std::uint32_t* src =
         image.pixels.data() + static_cast<std::size_t>(py - top) * image.width + (rect.x1 - left);
-    std::copy(src, src + (rect.x2 - rect.x1 + 1),
-              pixels_.data() + static_cast<std::size_t>(py) * width_ + rect.x1);
+    std::uint32_t* dst = pixels_.data() + static_cast<std::size_t>(py) * width_;
+    for (int a = rect.x1; a <= rect.x2;) {
+      const int b = std::min(rect.x2, (a / kTileSize + 1) * kTileSize - 1);
+      const int n = b - a + 1;
+      if (differsFrom(dst + a, src + (a - rect.x1), n)) {
+        markTiles(py, a, b);
+        std::copy_n(src + (a - rect.x1), n, dst + a);
+      }
+      a = b + 1;
+    }
   }
   if (!rect.empty()) touch(rect.x1, rect.y1, rect.x2, rect.y2);
   dirty_ = true;

@@ -81,6 +81,21 @@ class Surface {
   const std::int16_t* dirtyFirst() const { return dirtyFirst_.data(); }
   const std::int16_t* dirtyLast() const { return dirtyLast_.data(); }
   bool takeDirty();
+  // Which kTileSize x kTileSize tiles hold a pixel that took a new value since the last takeDirty,
+  // tileColumns() flags to a row from the top-left, nonzero where one did. A pixel drawn over with
+  // the value it held marks nothing, so a tile left unmarked is exactly as it was at the last
+  // takeDirty: a window that compares with what it shows needs to look only at marked tiles. A pixel
+  // wiped and drawn back marks its tile although it ends as it was.
+  static constexpr int kTileSize = 16;
+  int tileColumns() const { return tileColumns_; }
+  int tileRows() const { return tileRows_; }
+  const std::uint8_t* modifiedTiles() const { return modified_.data(); }
+  // Up to kTileCopies of the marked tiles keep a copy of what they held when first marked since the
+  // last takeDirty, kTileSize pixels to a row, cut at the surface's edges: tileCopies() holds for each
+  // tile, as modifiedTiles() does, its copy or null. A window that compares a tile with its copy
+  // reads memory the drawing has just touched, not what the display shows, which lies cold.
+  static constexpr int kTileCopies = 512;
+  const std::uint32_t* const* tileCopies() const { return copyOf_.data(); }
 
  private:
   static constexpr int kMaxImages = 8;
@@ -98,6 +113,25 @@ class Surface {
   }
   Rect clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb) const;
   void fillRect(const Rect& rect, std::uint32_t rgb);
+  // Row y from x0 to x1, on the surface, set to rgb, and the tiles where that changed a pixel marked;
+  // a span already in that colour is only read.
+  void setSpan(int y, int x0, int x1, std::uint32_t rgb);
+  // Called before the write that changes a pixel of the tile, so that its copy holds what it was.
+  void markTile(std::size_t tile) {
+    if (!modified_[tile]) firstMark(tile);
+  }
+  void firstMark(std::size_t tile);
+  void markTiles(int y, int x0, int x1) {
+    const std::size_t row = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
+    for (int c = x0 / kTileSize; c <= x1 / kTileSize; ++c) markTile(row + static_cast<std::size_t>(c));
+  }
+  void setPixel(int x, int y, std::uint32_t rgb) {
+    std::uint32_t& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
+    if (p == rgb) return;
+    markTile(static_cast<std::size_t>(y / kTileSize) * tileColumns_ +
+             static_cast<std::size_t>(x / kTileSize));
+    p = rgb;
+  }
   // Notes a drawn rectangle, which lies on the surface, for the next present.
   void touch(int x0, int y0, int x1, int y1) {
     dirty_ = true;
@@ -125,10 +159,18 @@ class Surface {
   bool dirty_ = false;
   std::vector<std::int16_t> dirtyFirst_;
   std::vector<std::int16_t> dirtyLast_;
+  int tileColumns_;
+  int tileRows_;
+  std::vector<std::uint8_t> modified_;
+  // Never written before a tile is copied into it, so that the pages of copies no screen needs stay
+  // out of the program's memory.
+  std::unique_ptr<std::uint32_t[]> copies_;
+  int copiesUsed_ = 0;
+  std::vector<const std::uint32_t*> copyOf_;
   // A pixel belongs to the running fill when its mark equals the fill's generation, so the mask is
   // cleared only when the generation counter wraps, not on every fill.
-  std::vector<std::uint16_t> fillMarks_;
-  std::uint16_t fillGeneration_ = 0;
+  std::vector<std::uint8_t> fillMarks_;
+  std::uint8_t fillGeneration_ = 0;
   std::vector<FillSeed> fillStack_;
   std::array<ImageSlot, kMaxImages> images_;
 };

@@ -194,12 +194,12 @@ TEST(FrameSync, ARedrawnBoxSendsOnlyThePixelsThatDiffer) {
     const FrameDamage view = d.view();
     const Buffer before = b;
     FrameChanges c = syncFrame(s.data(), b.view(), scale, view, differing, shown);
-    // The digit's tiles, and nothing of the panel around it.
+    // The digit's pixels, and nothing of the panel or the tiles around it.
     ASSERT_EQ(c.count, 1) << "scale " << scale;
     EXPECT_EQ(c.boxes[0].x, 800 * scale);
-    EXPECT_EQ(c.boxes[0].y, 144 * scale);
-    EXPECT_EQ(c.boxes[0].w, 16 * scale);
-    EXPECT_EQ(c.boxes[0].h, 32 * scale);
+    EXPECT_EQ(c.boxes[0].y, 150 * scale);
+    EXPECT_EQ(c.boxes[0].w, 10 * scale);
+    EXPECT_EQ(c.boxes[0].h, 20 * scale);
     expectShows(b, s, scale);
     EXPECT_EQ(b.at(kSurfaceWidth * scale, 0), before.at(kSurfaceWidth * scale, 0)) << "margins untouched";
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -254,8 +255,20 @@ TEST(Checkpoint, EachCallPassesExactlyOneAndMarksTheSurfaceDirty) {
   EXPECT_FALSE(surface.takeDirty());
 }
 
+bool tileMarked(const Surface& surface, int x, int y) {
+  return surface.modifiedTiles()[static_cast<std::size_t>(y / Surface::kTileSize) * surface.tileColumns() +
+                                 x / Surface::kTileSize] != 0;
+}
+
+int markedTiles(const Surface& surface) {
+  const std::uint8_t* tiles = surface.modifiedTiles();
+  return static_cast<int>(std::count_if(tiles, tiles + surface.tileColumns() * surface.tileRows(),
+                                        [](std::uint8_t t) { return t != 0; }));
+}
+
 // The window presents only what the surface reports as drawn, so a pixel changed outside the reported
-// rows and columns would stay wrong on the screen until something else covered it.
+// rows and columns, or outside the tiles marked as modified, would stay wrong on the screen until
+// something else covered it.
 TEST(Dirty, EveryChangedPixelLiesInTheReportedRowsAndColumns) {
   Surface surface(120, 90);
   surface.setGlyphSource(&testing::sharedGlyphs());
@@ -264,6 +277,7 @@ TEST(Dirty, EveryChangedPixelLiesInTheReportedRowsAndColumns) {
   const std::function<void(int)> calls[] = {
       [&](int c) { surface.drawText(-7, 30, 2, 1, c, "A\x82\xa0Z"); },
       [&](int c) { surface.drawText(100, 80, 3, 3, c, "88"); },
+      [&](int c) { surface.drawText(9, 50, 1, 1, c, "KN"); },
       [&](int c) { surface.drawLine(-20, 5, 150, 60, c, LineStyle::Dotted); },
       [&](int c) { surface.drawLine(60, 100, 61, -40, c); },
       [&](int c) { surface.drawBox(110, 85, 10, 3, c); },
@@ -282,21 +296,56 @@ TEST(Dirty, EveryChangedPixelLiesInTheReportedRowsAndColumns) {
     const auto before = snapshot(surface);
     call(colour);
     colour = colour % 14 + 1;
-    int outside = 0;
+    int outside = 0, outsideTiles = 0;
     const auto after = snapshot(surface);
     for (int y = 0; y < surface.height(); ++y) {
       for (int x = 0; x < surface.width(); ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * surface.width() + x;
         if (after[i] == before[i]) continue;
         if (x < surface.dirtyFirst()[y] || x > surface.dirtyLast()[y]) ++outside;
+        if (!tileMarked(surface, x, y)) ++outsideTiles;
       }
     }
     EXPECT_EQ(outside, 0) << "call " << (&call - calls);
+    EXPECT_EQ(outsideTiles, 0) << "call " << (&call - calls);
     EXPECT_TRUE(surface.dirty());
   }
   surface.takeDirty();
   EXPECT_FALSE(surface.dirty());
   for (int y = 0; y < surface.height(); ++y) EXPECT_GT(surface.dirtyFirst()[y], surface.dirtyLast()[y]);
+  EXPECT_EQ(markedTiles(surface), 0);
+}
+
+// A screen redraws whole panels of which few pixels change; the window compares only the tiles marked,
+// so a call that marks the tiles it merely drew over would make every present compare the whole panel.
+TEST(Dirty, DrawingWhatIsThereMarksNoTile) {
+  Surface surface(120, 90);
+  surface.setGlyphSource(&testing::sharedGlyphs());
+  const ImageHandle image = surface.createImage();
+  surface.loadImageData(image, testing::makeDib(50, 40, [](int x, int y) { return (x * 7 + y * 13) % 256; }));
+  const std::function<void()> calls[] = {
+      [&] { surface.drawText(-7, 30, 2, 1, 4, "A\x82\xa0Z"); },
+      [&] { surface.drawText(100, 80, 3, 3, 2, "88"); },
+      [&] { surface.drawText(9, 50, 1, 1, 1, "KN"); },
+      [&] { surface.drawLine(-20, 5, 150, 60, 3, LineStyle::Dotted); },
+      [&] { surface.drawLine(60, 100, 61, -40, 5); },
+      [&] { surface.drawBox(110, 85, 10, 3, 6); },
+      [&] { surface.fillBox(30, 40, 35, 200, 7); },
+      [&] { surface.plotPoint(119, 0, 8); },
+      [&] { surface.floodFill(50, 20, 9, 4); },
+      [&] { surface.showImage(image, 17, -5); },
+      [&] { surface.clearWindow(); },
+  };
+  for (const auto& call : calls) {
+    call();
+    surface.takeDirty();
+    call();
+    EXPECT_EQ(markedTiles(surface), 0) << "call " << (&call - calls);
+    // A change of one pixel marks its tile alone.
+    surface.plotPoint(47, 33, surface.pixel(47, 33) == 0 ? 15 : 0);
+    EXPECT_EQ(markedTiles(surface), 1) << "call " << (&call - calls);
+    EXPECT_TRUE(tileMarked(surface, 47, 33));
+  }
 }
 
 }  // namespace
