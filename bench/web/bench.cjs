@@ -7,9 +7,10 @@
 // after in one run.
 // The viewport is 1280 x 720 CSS pixels at one device pixel each, where the calculator shows its
 // surface at scale 1 as the bare page does; --viewport 1280x800, for one, has it draw the sharp
-// picture of a fractional size instead, which the bare page has nothing like.
+// picture of a fractional size instead, which the bare page has nothing like. --isolated serves the
+// pages isolated from other origins, for the browsers' fine clocks.
 // Usage: node bench.cjs BUILD_WEB_DIR [--rounds N] [--clicks N] [--engines chromium,firefox,webkit]
-//                                     [--before OTHER_BUILD_WEB_DIR] [--viewport WxH]
+//                                     [--before OTHER_BUILD_WEB_DIR] [--viewport WxH] [--isolated]
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -42,6 +43,10 @@ if (!/^[1-9][0-9]{2,3}x[1-9][0-9]{2,3}$/.test(viewportText)) {
   process.exit(2);
 }
 const [viewWidth, viewHeight] = viewportText.split('x').map(Number);
+// Isolated from other origins, a page gets the browser's fine clock (microseconds instead of 0.1 ms
+// in Chromium and 1 ms in Firefox), which a press of well under a millisecond needs; it also starts
+// a few milliseconds later, bare page and calculator alike.
+const isolated = args.includes('--isolated');
 
 // Served over loopback, as a user would serve them, with nothing kept between contexts.
 function serve() {
@@ -59,7 +64,8 @@ function serve() {
       res.end();
       return;
     }
-    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store'});
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store',
+                        ...(isolated ? {'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp'} : {})});
     res.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
@@ -108,7 +114,8 @@ const firstScreen = () => performance.getEntriesByName('toneria-first-screen')[0
 const firstFrame = () => performance.getEntriesByName('bench-first-frame')[0]?.startTime ?? null;
 
 // One page in one fresh context of an engine of the browser tests: the first screen, then presses one
-// after the other, each timed from the press to the present that follows it.
+// after the other, each timed from the press to the last present it caused (at a fractional size the
+// sharp picture, which is what shows, is put after the surface's).
 async function runPage(engine, browser, url, kind) {
   const context = await browser.createBrowserContext();
   try {
@@ -137,10 +144,10 @@ async function runPage(engine, browser, url, kind) {
       await page.waitForFunction((n) => window.benchPresents.length > n, {timeout: 5000, polling: 5}, before);
       // Let the program finish its cycle and go back to waiting before the next press.
       await new Promise((r) => setTimeout(r, 60));
-      times.push(await page.evaluate((n) => {
+      times.push(await page.evaluate(() => {
         const press = window.benchPresses[window.benchPresses.length - 1];
-        return window.benchPresents[n] - press;
-      }, before));
+        return window.benchPresents[window.benchPresents.length - 1] - press;
+      }));
     }
     return {first, frame, clicks: times};
   } finally {
@@ -154,7 +161,8 @@ function stats(values) {
   const mid = v.length >> 1;
   return {min: v[0], median: v.length % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2, max: v[v.length - 1], n: v.length};
 }
-const fmt = (s) => (s ? `${s.min.toFixed(1)} / ${s.median.toFixed(1)} / ${s.max.toFixed(1)}` : 'n/a');
+const ms = (v) => v.toFixed(v < 10 ? 2 : 1);
+const fmt = (s) => (s ? `${ms(s.min)} / ${ms(s.median)} / ${ms(s.max)}` : 'n/a');
 
 async function benchEngine(name, base, out) {
   const pages = {bare: `${base}/bare/bare.html`, page: `${base}/single/toneria-anchor.html`, served: `${base}/app/`};
@@ -185,7 +193,7 @@ async function benchEngine(name, base, out) {
   out.push({engine: name, viewport: viewportText, stats: s});
   // A bare median of 0 (WebKit's and Firefox's clocks step by whole milliseconds) makes no ratio.
   const ratio = (k, m) => (s[k][m] && s.bare[m]?.median > 0 ? (s[k][m].median / s.bare[m].median).toFixed(2) + '×' : 'n/a');
-  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, viewport ${viewportText} (min / median / max, ms)`);
+  console.log(`== ${name}: ${rounds} rounds, ${clicks} presses each, viewport ${viewportText}${isolated ? ', isolated' : ''} (min / median / max, ms)`);
   for (const k of kinds) {
     console.log(`  ${k.padEnd(13)} first main screen ${fmt(s[k].first).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'first')}`);
     console.log(`  ${k.padEnd(13)} its frame         ${fmt(s[k].frame).padEnd(24)} ${k === 'bare' ? '' : ratio(k, 'frame')}`);

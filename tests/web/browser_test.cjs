@@ -78,6 +78,34 @@ class Session {
     return false;
   }
 
+  // Between whole scales each present puts into the display canvas only the part of the sharp
+  // picture that the changed boxes influence; put together, that must be the picture resampled whole,
+  // which the program draws after the room changes size and back.
+  async expectSharpWhole(step, viewport) {
+    where = `${this.name}, ${step}: the sharp picture`;
+    const grab = (keep) => this.page.evaluate((keep) => {
+      const c = document.getElementById('display');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      if (keep) window.sharpByBoxes = d;
+      const b = window.sharpByBoxes;
+      let differ = 0;
+      for (let i = 0; i < d.length; i += 4) differ += d[i] !== b[i] || d[i + 1] !== b[i + 1] || d[i + 2] !== b[i + 2] ? 1 : 0;
+      return {width: c.width, height: c.height, differ};
+    }, keep);
+    const before = await grab(true);
+    const sized = (w, h, same) => this.page.waitForFunction((w, h, same) => {
+      const c = document.getElementById('display');
+      return (c.width === w && c.height === h) === same;
+    }, {timeout: 5000}, w, h, same);
+    await this.page.setViewport({...viewport, height: viewport.height - 40, deviceScaleFactor: 0});
+    await sized(before.width, before.height, false);
+    await this.page.setViewport({...viewport, deviceScaleFactor: 0});
+    await sized(before.width, before.height, true);
+    const whole = await grab(false);
+    check(whole.differ === 0, `${this.name}, step '${step}': the sharp picture put box by box differs from the ` +
+          `picture resampled whole in ${whole.differ} of ${whole.width} x ${whole.height} pixels`);
+  }
+
   async click(x, y) {
     const p = await lib.pagePoint(this.page, x, y);
     await this.page.mouse.click(p.x, p.y);
@@ -167,6 +195,7 @@ async function desktop(browser) {
   await s.expect('scale-250', ['click 350 630']);
   await s.click(580, 339);
   await s.expect('gap', ['click 580 339']);
+  await s.expectSharpWhole('gap', {width: 1280, height: 800});
   await s.key('ArrowUp');
   await s.expect('up', ['key up']);
   // The second press of a double-click is no press: FC+ goes up by one.

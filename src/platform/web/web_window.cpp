@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <utility>
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 #endif
@@ -28,6 +27,10 @@ EM_JS(void, pagePresentBoxes, (const std::uint8_t* rgba, const int* boxes, int c
 EM_JS(int, pageTake, (std::int32_t* out, int max), {
   if (!toneriaPage.pending()) return 0;
   return toneriaPage.take(HEAP32.subarray(out >> 2, (out >> 2) + max * 6), max);
+});
+
+EM_JS(int, pagePending, (), {
+  return toneriaPage.pending() ? 1 : 0;
 });
 
 EM_ASYNC_JS(void, pageWait, (), {
@@ -80,7 +83,6 @@ std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
   std::unique_ptr<WebWindow> w(new WebWindow());
   // Nothing shown yet: no surface pixel (which has no alpha) equals a canvas pixel of alpha 0.
   w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
-  w->changedDamage_ = FrameDamage{w->changedFirst_.data(), w->changedLast_.data()};
   return w;
 }
 
@@ -91,62 +93,152 @@ inline std::uint32_t canvasPixel(std::uint32_t p) {
   return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
 
-// Brings row[first..last] of the canvas's bytes up to date with the surface's; returns the first and
-// last column that differed (first > last when none did), to within the four pixels of a lane.
-std::pair<int, int> updateRow(const std::uint32_t* in, std::uint32_t* out, int first, int last) {
-  int changedFirst = kSurfaceWidth, changedLast = -1;
-  int x = first;
 #ifdef __wasm_simd128__
-  const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
-  for (; x + 3 <= last; x += 4) {
-    const v128_t p = wasm_v128_load(in + x);
-    const v128_t q =
-        wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
-    if (wasm_v128_any_true(wasm_v128_xor(q, wasm_v128_load(out + x)))) {
-      wasm_v128_store(out + x, q);
-      changedFirst = std::min(changedFirst, x);
-      changedLast = x + 3;
-    }
-  }
-#endif
-  for (; x <= last; ++x) {
-    const std::uint32_t q = canvasPixel(in[x]);
-    if (q != out[x]) {
-      out[x] = q;
-      changedFirst = std::min(changedFirst, x);
-      changedLast = x;
-    }
-  }
-  return {changedFirst, changedLast};
+inline v128_t canvasPixels(v128_t p) {
+  return wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
+                      wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u)));
 }
+#endif
+
+// Whether the canvas's bytes out[0..n) already show the surface's in[0..n). A redrawn tile mostly
+// comes out as it was, so the comparison alone runs over most pixels and stores nothing.
+bool shownAlready(const std::uint32_t* in, const std::uint32_t* out, int n) {
+  int i = 0;
+#ifdef __wasm_simd128__
+  v128_t differ = wasm_i32x4_splat(0);
+  for (; i + 4 <= n; i += 4)
+    differ =
+        wasm_v128_or(differ, wasm_v128_xor(canvasPixels(wasm_v128_load(in + i)), wasm_v128_load(out + i)));
+  if (wasm_v128_any_true(differ)) return false;
+#endif
+  std::uint32_t any = 0;
+  for (; i < n; ++i) any |= canvasPixel(in[i]) ^ out[i];
+  return any == 0;
+}
+
+void toCanvas(const std::uint32_t* in, std::uint32_t* out, int n) {
+  int i = 0;
+#ifdef __wasm_simd128__
+  for (; i + 4 <= n; i += 4) wasm_v128_store(out + i, canvasPixels(wasm_v128_load(in + i)));
+#endif
+  for (; i < n; ++i) out[i] = canvasPixel(in[i]);
+}
+
+Rect united(const Rect& r, const FrameBox& b) {
+  return {std::min(r.x1, b.x), std::min(r.y1, b.y), std::max(r.x2, b.x + b.w - 1),
+          std::max(r.y2, b.y + b.h - 1)};
+}
+
+// A box of tiles, right and bottom inclusive.
+struct TileBox {
+  int left, top, right, bottom;
+  int area() const { return (right - left + 1) * (bottom - top + 1); }
+  TileBox with(const TileBox& o) const {
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
+  }
+};
 
 }  // namespace
 
-void WebWindow::presentBoxes(const std::uint32_t* pixels, const FrameChanges& drawn) {
-  // A drawn box is mostly pixels drawn again as they were (a cleared plot area holds the same
-  // curves): the canvas gets only the pixels that differ from what it shows, which is much less to put.
-  std::fill(changedFirst_.begin(), changedFirst_.end(), static_cast<std::int16_t>(kSurfaceWidth));
-  std::fill(changedLast_.begin(), changedLast_.end(), static_cast<std::int16_t>(-1));
-  for (int i = 0; i < drawn.count; ++i) {
-    const FrameBox& b = drawn.boxes[static_cast<std::size_t>(i)];
-    for (int y = b.y; y < b.y + b.h; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * kSurfaceWidth;
-      const auto [first, last] = updateRow(pixels + row, rgba_.data() + row, b.x, b.x + b.w - 1);
-      const std::size_t r = static_cast<std::size_t>(y);
-      changedFirst_[r] = static_cast<std::int16_t>(std::min<int>(changedFirst_[r], first));
-      changedLast_[r] = static_cast<std::int16_t>(std::max<int>(changedLast_[r], last));
+void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* drawn) {
+  // A redrawn panel is mostly pixels drawn again as they were (a cleared plot holds the same curves):
+  // the canvas gets only the tiles that differ from what it shows, which is much less to put.
+  differs_.fill(0);
+  auto sync = [&](int y, int x0, int x1) {
+    const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * kSurfaceWidth;
+    std::uint32_t* out = rgba_.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
+    if (shownAlready(in + x0, out + x0, x1 - x0 + 1)) return;
+    // The rows that differ bound what is put and resampled; finding the columns too, pixel by pixel,
+    // cost more than it saved.
+    toCanvas(in + x0, out + x0, x1 - x0 + 1);
+    const std::size_t t =
+        static_cast<std::size_t>(y / kTile) * kTileColumns + static_cast<std::size_t>(x0 / kTile);
+    Rect& b = differing_[t];
+    b = differs_[t] ? Rect{std::min(b.x1, x0), b.y1, std::max(b.x2, x1), y} : Rect{x0, y, x1, y};
+    differs_[t] = 1;
+  };
+  // Until the canvas has shown a whole frame, every pixel of it is new.
+  if (!presented_) drawn = nullptr;
+  if (drawn && drawn->tiles) {
+    // Only a tile the surface changed can differ.
+    for (int r = 0; r < kTileRows; ++r) {
+      for (int c = 0; c < kTileColumns; ++c) {
+        if (!drawn->tiles[static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c)]) continue;
+        const int x1 = std::min(kSurfaceWidth, (c + 1) * kTile) - 1;
+        for (int y = r * kTile; y < std::min(kSurfaceHeight, (r + 1) * kTile); ++y) sync(y, c * kTile, x1);
+      }
+    }
+  } else {
+    for (int y = 0; y < kSurfaceHeight; ++y) {
+      const int first = drawn ? std::max<int>(0, drawn->first[y]) : 0;
+      const int last = drawn ? std::min<int>(kSurfaceWidth - 1, drawn->last[y]) : kSurfaceWidth - 1;
+      for (int x = first; x <= last;) {
+        const int end = std::min(last, (x / kTile) * kTile + kTile - 1);
+        sync(y, x, end);
+        x = end + 1;
+      }
     }
   }
-  const FrameChanges changed = changedBoxes(&changedDamage_, kSurfaceWidth, kSurfaceHeight, 1);
+  const int count = boxesOfDifferingTiles();
   presented_ = true;
-  if (changed.count == 0) return;
-  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &changed.boxes[0].x, changed.count);
-  // The sharp picture follows the same boxes.
-  if (!sharp_) return;
-  for (int i = 0; i < changed.count; ++i) {
-    const FrameBox& b = changed.boxes[static_cast<std::size_t>(i)];
-    presentSharp({b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
+  if (count == 0) return;
+  // The canvas takes the box around them all in one put: WebKit spends about 0.1 ms on each put
+  // whatever its size, and no engine puts many small boxes faster than their union.
+  Rect all{kSurfaceWidth, kSurfaceHeight, -1, -1};
+  for (int i = 0; i < count; ++i) all = united(all, boxes_[static_cast<std::size_t>(i)]);
+  const FrameBox whole{all.x1, all.y1, all.width(), all.height()};
+  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &whole.x, 1);
+  // The sharp picture is resampled box by box, which is where its time goes.
+  if (sharp_) presentSharp(boxes_.data(), count);
+}
+
+int WebWindow::boxesOfDifferingTiles() {
+  // Each run of differing tiles in a row of tiles joins the box above it that it continues without
+  // bringing in a tile that does not differ; out of boxes, it joins the one it enlarges least. Between
+  // whole scales every pixel of a box is resampled, which costs far more than another box.
+  std::array<TileBox, kMaxBoxes> boxes;
+  int count = 0;
+  for (int r = 0; r < kTileRows; ++r) {
+    const std::uint8_t* row = differs_.data() + static_cast<std::size_t>(r) * kTileColumns;
+    for (int c = 0; c < kTileColumns;) {
+      if (!row[c]) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < kTileColumns && row[c]) ++c;
+      const TileBox run{first, r, c - 1, r};
+      int best = -1, bestExtra = 0;
+      for (int i = 0; i < count; ++i) {
+        const TileBox& b = boxes[static_cast<std::size_t>(i)];
+        const bool touches = b.bottom >= r - 1 && b.left <= run.right + 1 && run.left <= b.right + 1;
+        const int extra = b.with(run).area() - b.area() - run.area();
+        if ((touches && extra == 0) || count == kMaxBoxes) {
+          if (best < 0 || extra < bestExtra) best = i, bestExtra = extra;
+        }
+      }
+      if (best >= 0)
+        boxes[static_cast<std::size_t>(best)] = boxes[static_cast<std::size_t>(best)].with(run);
+      else
+        boxes[static_cast<std::size_t>(count++)] = run;
+    }
   }
+  // Each box holds no more than the differing pixels of its tiles.
+  for (int i = 0; i < count; ++i) {
+    const TileBox& t = boxes[static_cast<std::size_t>(i)];
+    Rect u{kSurfaceWidth, kSurfaceHeight, -1, -1};
+    for (int r = t.top; r <= t.bottom; ++r) {
+      for (int c = t.left; c <= t.right; ++c) {
+        const std::size_t at = static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c);
+        if (!differs_[at]) continue;
+        const Rect& b = differing_[at];
+        u = {std::min(u.x1, b.x1), std::min(u.y1, b.y1), std::max(u.x2, b.x2), std::max(u.y2, b.y2)};
+      }
+    }
+    boxes_[static_cast<std::size_t>(i)] = {u.x1, u.y1, u.width(), u.height()};
+  }
+  return count;
 }
 
 void WebWindow::refit(int availWidth, int availHeight) {
@@ -166,22 +258,29 @@ void WebWindow::refit(int availWidth, int availHeight) {
   // Placed again even at the same size: the room around the picture may have changed.
   pageLayout(fit_.width, fit_.height, fit_.wholeScale);
   // Before the first present there is nothing to draw: the first present draws it all.
-  if (sharp_ && resized && presented_) presentSharp({0, 0, kSurfaceWidth - 1, kSurfaceHeight - 1});
+  const FrameBox surface{0, 0, kSurfaceWidth, kSurfaceHeight};
+  if (sharp_ && resized && presented_) presentSharp(&surface, 1);
 }
 
-void WebWindow::presentSharp(const Rect& changed) {
-  const Rect out = sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width, changed);
+void WebWindow::presentSharp(const FrameBox* boxes, int count) {
+  Rect out{fit_.width, fit_.height, -1, -1};
+  for (int i = 0; i < count; ++i) {
+    const FrameBox& b = boxes[i];
+    const Rect r = sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width,
+                                    {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
+    if (!r.empty()) out = united(out, FrameBox{r.x1, r.y1, r.width(), r.height()});
+  }
   if (out.empty()) return;
   pagePresentSharp(reinterpret_cast<const std::uint8_t*>(sharpRgba_.data()), fit_.width, fit_.height, out.x1,
                    out.y1, out.width(), out.height());
 }
 
 void WebWindow::present(const std::uint32_t* pixels) {
-  presentBoxes(pixels, changedBoxes(nullptr, kSurfaceWidth, kSurfaceHeight, 1));
+  presentDrawn(pixels, nullptr);
 }
 
 void WebWindow::presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) {
-  presentBoxes(pixels, changedBoxes(&changed, kSurfaceWidth, kSurfaceHeight, 1));
+  presentDrawn(pixels, &changed);
 }
 
 bool WebWindow::translate(const PageEvent& r, Event& out) {
@@ -227,7 +326,10 @@ std::size_t WebWindow::takeEvents(Event* out, std::size_t max) {
 }
 
 void WebWindow::waitForEvent() {
-  // Returns to the browser's event loop; the page resolves the wait when it queues a record.
+  // Returns to the browser's event loop; the page resolves the wait when it queues a record. With a
+  // record already queued there is nothing to wait for, and each return to the browser and back
+  // costs an unwinding and rewinding of the whole stack, several times before the next intake.
+  if (pagePending()) return;
   pageWait();
 }
 

@@ -53,21 +53,28 @@ class WebWindow : public Window {
   WebWindow() = default;
   // The program event one page record stands for; false when it stands for none.
   bool translate(const PageEvent& record, Event& out);
-  // Writes the drawn boxes of the surface into the canvas's bytes and has the page put the parts
-  // that differ from what it shows.
-  void presentBoxes(const std::uint32_t* pixels, const FrameChanges& boxes);
+  // Brings the canvas's bytes up to date with what the surface drew (all of it without drawn) and has
+  // the page put the tiles that differ from what it shows.
+  void presentDrawn(const std::uint32_t* pixels, const FrameDamage* drawn);
+  // The differing tiles as a few boxes, into boxes_.
+  int boxesOfDifferingTiles();
   // The page's room changed: the fill rule picks the picture's size, and the page places it.
   void refit(int availWidth, int availHeight);
-  // The part of the sharp picture that a changed box of the surface influences, to the page.
-  void presentSharp(const Rect& changed);
+  // The part of the sharp picture that the changed boxes of the surface influence, to the page.
+  void presentSharp(const FrameBox* boxes, int count);
 
   // The surface as the canvas takes it, R, G, B, A per pixel; the page's ImageData is a view of this
   // memory, so a present copies no pixel in JavaScript.
   std::vector<std::uint32_t> rgba_;
-  // The rows and columns of the last present that differ from what the canvas showed.
-  std::array<std::int16_t, kSurfaceHeight> changedFirst_{};
-  std::array<std::int16_t, kSurfaceHeight> changedLast_{};
-  FrameDamage changedDamage_;
+  // The surface's tiles; a present marks those holding a pixel that differed from what the canvas
+  // showed, and puts only them.
+  static constexpr int kTile = kDamageTile;
+  static constexpr int kTileColumns = kDamageTileColumns;
+  static constexpr int kTileRows = kDamageTileRows;
+  std::array<std::uint8_t, static_cast<std::size_t>(kTileColumns) * kTileRows> differs_{};
+  std::array<Rect, static_cast<std::size_t>(kTileColumns) * kTileRows> differing_{};  // where a tile differs
+  static constexpr int kMaxBoxes = 64;
+  std::array<FrameBox, kMaxBoxes> boxes_{};
   bool presented_ = false;
   DisplayFit fit_{};
   std::unique_ptr<SharpResampler> sharp_;  // only while the fit is fractional

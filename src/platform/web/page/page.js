@@ -27,6 +27,7 @@ const toneriaPage = (() => {
   let resultsLine = '';
   let announced = '';
   let firstWords = 'waiting';  // then 'scheduled', then 'shown'
+  let wordsDue = false;
 
   function push(kind, a, b, c, d, e) {
     if (!running) return;
@@ -249,7 +250,9 @@ const toneriaPage = (() => {
   }
   function onPointerMove(e) {
     if (e.pointerType === 'touch') return onTouchMove(e);
-    if (!e.isPrimary) return;
+    // With no button down the position means nothing to the program, and a press brings its own:
+    // no record, no layout of the page to map it, and no program woken just before the press.
+    if (!e.isPrimary || pointerId === null) return;
     const [x, y] = surfaceAt(e);
     push(MOVE, x, y);
   }
@@ -435,7 +438,9 @@ const toneriaPage = (() => {
     },
     // The screen in words, from the program's state; a line of results is what the copy button copies.
     // The first words wait for the frame of the first picture: laid out before it, their Japanese,
-    // in a font looked up for it then, would hold that frame back by several milliseconds.
+    // in a font looked up for it then, would hold that frame back by several milliseconds. Later
+    // words go in once the program has put its picture and waits, as they describe that picture: a
+    // change of the page's text is no work for a press's pixels.
     announce(text, results) {
       if (results) resultsLine = text;
       announced = text;
@@ -446,7 +451,13 @@ const toneriaPage = (() => {
           status.textContent = announced;
         }));
       }
-      if (firstWords === 'shown') status.textContent = text;
+      if (firstWords === 'shown' && !wordsDue) {
+        wordsDue = true;
+        queueMicrotask(() => {
+          wordsDue = false;
+          status.textContent = announced;
+        });
+      }
     },
     ended(code) {
       this.exitCode = code;
