@@ -79,6 +79,10 @@ async function tapButton(page, name) {
 }
 
 const liveText = (page) => page.evaluate(() => document.getElementById('status').textContent);
+// The first words follow the frame that shows the first picture, so a page that has presented may
+// not have them yet.
+const firstWords = (page) =>
+  page.waitForFunction(() => document.getElementById('status').textContent !== '', {timeout: 3000}).catch(() => {});
 
 // The picture on the screen: its CSS size, whether the program draws it through the sharp filter,
 // the stage it had to fit, and whether what the screen shows is exactly what the program drew.
@@ -200,6 +204,7 @@ async function phone(browser) {
   });
 
   where = 'the screen in words';
+  await firstWords(p);
   check((await liveText(p)) === kDefaultLine, `the live region says '${await liveText(p)}' on the default screen`);
   console.log(`live region on the default screen: ${await liveText(p)}`);
   const tree = await p.accessibility.snapshot();
@@ -347,6 +352,7 @@ async function ended(browser) {
   check(await page.evaluate(() => window.lastKeyPrevented === false), 'the ended page still takes the arrow keys');
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.keyboard.press('Enter')]);
   await page.waitForFunction(() => toneriaPage.presents > 0, {timeout: 10000}).catch(() => {});
+  await firstWords(page);
   const fresh = await page.evaluate(() => ({presents: toneriaPage.presents, exitCode: toneriaPage.exitCode,
                                             line: document.getElementById('status').textContent}));
   check(fresh.presents > 0 && fresh.exitCode === null && fresh.line === kDefaultLine,
