@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libx11-dev libxext-dev libxtst-dev libsdl2-dev libxcb-shm0-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   fonts-ipafont-mincho fonts-dejavu-core googletest libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick openbox weston xwayland clang-format desktop-file-utils appstream
-  libxml2-utils python3 file lintian strace xsettingsd shellcheck emscripten zopfli terser chromium firefox-esr webkit2gtk-driver devscripts
+  python3 file lintian strace xsettingsd shellcheck emscripten zopfli terser chromium firefox-esr webkit2gtk-driver devscripts
   valgrind clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 osslsigncode openssl)
 # The browser tests install their npm packages with npm. A Node.js from elsewhere (nodesource) brings
