@@ -15,6 +15,13 @@ struct Rect {
   constexpr int height() const { return y2 - y1 + 1; }
   // The rectangle grown by n pixels on every side (shrunk for a negative n).
   constexpr Rect grown(int n) const { return {x1 - n, y1 - n, x2 + n, y2 + n}; }
+  constexpr long area() const { return empty() ? 0 : static_cast<long>(width()) * height(); }
+  // The smallest rectangle that holds both; an empty one adds nothing.
+  constexpr Rect united(const Rect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {x1 < o.x1 ? x1 : o.x1, y1 < o.y1 ? y1 : o.y1, x2 > o.x2 ? x2 : o.x2, y2 > o.y2 ? y2 : o.y2};
+  }
   constexpr bool operator==(const Rect&) const = default;
 };
 

@@ -124,20 +124,9 @@ void toCanvas(const std::uint32_t* in, std::uint32_t* out, int n) {
   for (; i < n; ++i) out[i] = canvasPixel(in[i]);
 }
 
-Rect united(const Rect& r, const FrameBox& b) {
-  return {std::min(r.x1, b.x), std::min(r.y1, b.y), std::max(r.x2, b.x + b.w - 1),
-          std::max(r.y2, b.y + b.h - 1)};
+Rect rectOf(const FrameBox& b) {
+  return {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1};
 }
-
-// A box of tiles, right and bottom inclusive.
-struct TileBox {
-  int left, top, right, bottom;
-  int area() const { return (right - left + 1) * (bottom - top + 1); }
-  TileBox with(const TileBox& o) const {
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
-            std::max(bottom, o.bottom)};
-  }
-};
 
 }  // namespace
 
@@ -186,7 +175,7 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   // The canvas takes the box around them all in one put: WebKit spends about 0.1 ms on each put
   // whatever its size, and no engine puts many small boxes faster than their union.
   Rect all{kSurfaceWidth, kSurfaceHeight, -1, -1};
-  for (int i = 0; i < count; ++i) all = united(all, boxes_[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < count; ++i) all = all.united(rectOf(boxes_[static_cast<std::size_t>(i)]));
   const FrameBox whole{all.x1, all.y1, all.width(), all.height()};
   pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &whole.x, 1);
   // The sharp picture is resampled box by box, which is where its time goes.
@@ -197,7 +186,7 @@ int WebWindow::boxesOfDifferingTiles() {
   // Each run of differing tiles in a row of tiles joins the box above it that it continues without
   // bringing in a tile that does not differ; out of boxes, it joins the one it enlarges least. Between
   // whole scales every pixel of a box is resampled, which costs far more than another box.
-  std::array<TileBox, kMaxBoxes> boxes;
+  std::array<Rect, kMaxBoxes> boxes;  // in tiles
   int count = 0;
   for (int r = 0; r < kTileRows; ++r) {
     const std::uint8_t* row = differs_.data() + static_cast<std::size_t>(r) * kTileColumns;
@@ -208,32 +197,31 @@ int WebWindow::boxesOfDifferingTiles() {
       }
       const int first = c;
       while (c < kTileColumns && row[c]) ++c;
-      const TileBox run{first, r, c - 1, r};
-      int best = -1, bestExtra = 0;
+      const Rect run{first, r, c - 1, r};
+      int best = -1;
+      long bestExtra = 0;
       for (int i = 0; i < count; ++i) {
-        const TileBox& b = boxes[static_cast<std::size_t>(i)];
-        const bool touches = b.bottom >= r - 1 && b.left <= run.right + 1 && run.left <= b.right + 1;
-        const int extra = b.with(run).area() - b.area() - run.area();
+        const Rect& b = boxes[static_cast<std::size_t>(i)];
+        const bool touches = b.y2 >= r - 1 && b.x1 <= run.x2 + 1 && run.x1 <= b.x2 + 1;
+        const long extra = b.united(run).area() - b.area() - run.area();
         if ((touches && extra == 0) || count == kMaxBoxes) {
           if (best < 0 || extra < bestExtra) best = i, bestExtra = extra;
         }
       }
       if (best >= 0)
-        boxes[static_cast<std::size_t>(best)] = boxes[static_cast<std::size_t>(best)].with(run);
+        boxes[static_cast<std::size_t>(best)] = boxes[static_cast<std::size_t>(best)].united(run);
       else
         boxes[static_cast<std::size_t>(count++)] = run;
     }
   }
   // Each box holds no more than the differing pixels of its tiles.
   for (int i = 0; i < count; ++i) {
-    const TileBox& t = boxes[static_cast<std::size_t>(i)];
+    const Rect& t = boxes[static_cast<std::size_t>(i)];
     Rect u{kSurfaceWidth, kSurfaceHeight, -1, -1};
-    for (int r = t.top; r <= t.bottom; ++r) {
-      for (int c = t.left; c <= t.right; ++c) {
+    for (int r = t.y1; r <= t.y2; ++r) {
+      for (int c = t.x1; c <= t.x2; ++c) {
         const std::size_t at = static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c);
-        if (!differs_[at]) continue;
-        const Rect& b = differing_[at];
-        u = {std::min(u.x1, b.x1), std::min(u.y1, b.y1), std::max(u.x2, b.x2), std::max(u.y2, b.y2)};
+        if (differs_[at]) u = u.united(differing_[at]);
       }
     }
     boxes_[static_cast<std::size_t>(i)] = {u.x1, u.y1, u.width(), u.height()};
@@ -265,10 +253,8 @@ void WebWindow::refit(int availWidth, int availHeight) {
 void WebWindow::presentSharp(const FrameBox* boxes, int count) {
   Rect out{fit_.width, fit_.height, -1, -1};
   for (int i = 0; i < count; ++i) {
-    const FrameBox& b = boxes[i];
-    const Rect r = sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width,
-                                    {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1});
-    if (!r.empty()) out = united(out, FrameBox{r.x1, r.y1, r.width(), r.height()});
+    out = out.united(
+        sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width, rectOf(boxes[i])));
   }
   if (out.empty()) return;
   pagePresentSharp(reinterpret_cast<const std::uint8_t*>(sharpRgba_.data()), fit_.width, fit_.height, out.x1,
