@@ -112,8 +112,7 @@ function makeDamage() {
     const pixels = [];
     for (let i = 0; i < W * H; ++i) {
       if (shown[i] === next[i]) continue;
-      // A run ends at a row's end: the page's pixels are rows of its box, not one strip.
-      if (runs.length && runs[runs.length - 2] + runs[runs.length - 1] === i && i % W) ++runs[runs.length - 1];
+      if (runs.length && runs[runs.length - 2] + runs[runs.length - 1] === i) ++runs[runs.length - 1];
       else runs.push(i, 1);
       pixels.push(next[i]);
     }
