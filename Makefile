@@ -82,9 +82,10 @@ bench: build
 bench-window: build
 	bash bench/window/run.sh $(BUILD)
 
-# The page next to a bare canvas page, in Chromium and, where they run, Firefox ESR and WebKitGTK.
-bench-web: web
-	bash bench/web/run.sh $(WEB_BUILD)
+# The page next to bare canvas pages (a compact box, the calculator's own damage drawn by the native
+# build), in Chromium and, where they run, Firefox ESR and WebKitGTK.
+bench-web: build web
+	bash bench/web/run.sh $(WEB_BUILD) $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
