@@ -80,6 +80,14 @@ bool differsFrom(const std::uint32_t* p, int n, std::uint32_t rgb) {
   return any != 0;
 }
 
+// For a glyph's runs, a few pixels each: stopping at the first pixel that differs costs less than the
+// vectorised loop's set-up, and a run drawn over another colour stops at once.
+bool runDiffers(const std::uint32_t* p, int n, std::uint32_t rgb) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != rgb) return true;
+  return false;
+}
+
 bool differsFrom(const std::uint32_t* p, const std::uint32_t* q, int n) {
   std::uint32_t any = 0;
   for (int i = 0; i < n; ++i) any |= p[i] ^ q[i];
@@ -265,15 +273,8 @@ void Surface::drawText(float x, float y, int sx, int sy, int colour, std::string
   const std::int64_t cellY = toPixel(y);
   const bool rowVisible = cellY < height_ && cellY + cellHeight > 0;
   // The cells drawn whole share their rows, so they are noted for the present once, from the first
-  // to the last, and also when a glyph's lookup throws halfway.
-  struct WholeCells {
-    Surface& surface;
-    int top, bottom;
-    std::int64_t left = -1, right = -1;
-    ~WholeCells() {
-      if (right >= 0) surface.touch(static_cast<int>(left), top, static_cast<int>(right), bottom);
-    }
-  } whole{*this, static_cast<int>(cellY), static_cast<int>(cellY + cellHeight - 1)};
+  // to the last, instead of glyph by glyph.
+  std::int64_t wholeLeft = -1, wholeRight = -1;
   for (std::size_t i = 0; i < cp932.size() && cellX < width_;) {
     const auto lead = static_cast<unsigned char>(cp932[i]);
     std::uint16_t code = lead;
@@ -286,10 +287,14 @@ void Surface::drawText(float x, float y, int sx, int sy, int colour, std::string
     i += static_cast<std::size_t>(cells);
     if (rowVisible && cellX + cells * cellWidth > 0 &&
         drawGlyph(glyphs_->glyph(code, sx, sy), cellX, cellY, cells * cellWidth, cellHeight, rgb)) {
-      if (whole.left < 0) whole.left = cellX;
-      whole.right = cellX + cells * cellWidth - 1;
+      if (wholeLeft < 0) wholeLeft = cellX;
+      wholeRight = cellX + cells * cellWidth - 1;
     }
     cellX += cells * cellWidth;
+  }
+  if (wholeRight >= 0) {
+    touch(static_cast<int>(wholeLeft), static_cast<int>(cellY), static_cast<int>(wholeRight),
+          static_cast<int>(cellY + cellHeight - 1));
   }
   dirty_ = true;
 }
@@ -306,7 +311,7 @@ bool Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cel
     std::uint32_t* origin = pixels_.data() + static_cast<std::size_t>(cellY) * width_ + cellX;
     for (const GlyphRun& run : glyph.runs) {
       std::uint32_t* at = origin + static_cast<std::ptrdiff_t>(run.dy) * width_ + run.dx;
-      if (!differsFrom(at, run.length, rgb)) continue;
+      if (!runDiffers(at, run.length, rgb)) continue;
       const int x = static_cast<int>(cellX) + run.dx;
       markTiles(static_cast<int>(cellY) + run.dy, x, x + run.length - 1);
       std::fill_n(at, run.length, rgb);
