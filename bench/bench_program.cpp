@@ -69,6 +69,10 @@ void BM_LengthCycle(benchmark::State& state) {
 void BM_MaterialClick(benchmark::State& state) {
   runProgramBenchmark(state, kMaterialClick);
 }
+// The same with the desktop window's own part of the present, which a click waits for as well.
+void BM_MaterialClickCompared(benchmark::State& state) {
+  runProgramBenchmark(state, kMaterialClick, Presents::Compared);
+}
 void BM_RestartToIdle(benchmark::State& state) {
   runProgramBenchmark(state, kRestartToIdle);
 }
@@ -86,6 +90,7 @@ BENCHMARK(BM_RestartToIdle)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullCycle)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LengthCycle)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaterialClick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaterialClickCompared)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HelpOverlay)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FormulaScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EventIntake)->UseManualTime()->Unit(benchmark::kMicrosecond);

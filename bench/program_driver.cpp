@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "app/program.h"
+#include "platform/frame_update.h"
 #include "platform/headless_window.h"
 #include "replay/replay_driver.h"
 #include "support/alloc_counter.h"
@@ -16,10 +19,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The desktop window's present without the server: the image it shows, kept in step with the surface.
+class ComparingWindow : public HeadlessWindow {
+ public:
+  explicit ComparingWindow(Presents presents) : presents_(presents) {}
+
+  void present(const std::uint32_t* pixels) override {
+    HeadlessWindow::present(pixels);
+    if (presents_ == Presents::Compared) updateFrame(pixels, buffer(), 1, nullptr);
+  }
+  void presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) override {
+    HeadlessWindow::present(pixels);
+    if (presents_ == Presents::Compared)
+      benchmark::DoNotOptimize(syncFrame(pixels, buffer(), 1, changed, tiles_));
+  }
+
+ private:
+  FrameBuffer buffer() { return {image_.data(), kSurfaceWidth, kSurfaceWidth, kSurfaceHeight}; }
+
+  Presents presents_;
+  std::vector<std::uint32_t> image_ = std::vector<std::uint32_t>(std::size_t{kSurfaceWidth} * kSurfaceHeight);
+  FrameTiles tiles_;
+};
+
 class Driver {
  public:
-  Driver(benchmark::State& state, std::span<const Step> round)
-      : state_(state), round_(round), program_(window_, sharedGlyphs()) {
+  Driver(benchmark::State& state, std::span<const Step> round, Presents presents)
+      : state_(state), round_(round), window_(presents), program_(window_, sharedGlyphs()) {
     window_.setWaitHook([this] { atWait(); });
     for (const Step& s : round_) {
       // Only installed when needed: every checkpoint pays for the hook call.
@@ -96,7 +122,7 @@ class Driver {
 
   benchmark::State& state_;
   std::span<const Step> round_;
-  HeadlessWindow window_;
+  ComparingWindow window_;
   Program program_;
   std::size_t next_ = 0;
   int roundCount_ = 0;
@@ -113,8 +139,8 @@ class Driver {
 
 }  // namespace
 
-void runProgramBenchmark(benchmark::State& state, std::span<const Step> round) {
-  Driver driver(state, round);
+void runProgramBenchmark(benchmark::State& state, std::span<const Step> round, Presents presents) {
+  Driver driver(state, round, presents);
   driver.run();
 }
 

@@ -25,9 +25,14 @@ struct Step {
 
 inline constexpr int kWarmUpRounds = 3;
 
+// What a present costs the program: nothing, or the desktop window's own work at scale 1 (compare
+// what the surface changed with the image shown and write what differs into it, no server).
+enum class Presents { Counted, Compared };
+
 // Calls program.run() once; every timed step of the round is one benchmark iteration. Reports
 // manual time, so register with UseManualTime().
-void runProgramBenchmark(benchmark::State& state, std::span<const Step> round);
+void runProgramBenchmark(benchmark::State& state, std::span<const Step> round,
+                         Presents presents = Presents::Counted);
 
 inline constexpr Event keyEvent(int code) {
   return Event{EventType::Key, 0, 0, 1, code};

@@ -86,6 +86,18 @@ bool differsFrom(const std::uint32_t* p, const std::uint32_t* q, int n) {
   return any != 0;
 }
 
+// One tile of each of the sixteen colours, the copy of any tile that was all in one of them.
+const std::uint32_t* uniformTile(std::uint32_t rgb) {
+  static const auto tiles = [] {
+    std::array<std::array<std::uint32_t, Surface::kTileSize * Surface::kTileSize>, kColourTable.size()> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i].fill(kColourTable[i]);
+    return t;
+  }();
+  for (std::size_t i = 0; i < kColourTable.size(); ++i)
+    if (kColourTable[i] == rgb) return tiles[i].data();
+  return nullptr;
+}
+
 }  // namespace
 
 std::uint32_t colourRgb(int colour) {
@@ -114,6 +126,7 @@ Surface::Surface(int width, int height, std::uint32_t* storage)
   tileRows_ = (height + kTileSize - 1) / kTileSize;
   modified_.assign(static_cast<std::size_t>(tileColumns_) * tileRows_, 0);
   copyOf_.assign(modified_.size(), nullptr);
+  uniform_.assign(modified_.size(), colourRgb(background_));
   copies_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize]);
   fillStack_.reserve(1024);
 }
@@ -132,16 +145,28 @@ Rect Surface::clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64
 void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
   if (rect.empty()) return;
   for (int y = rect.y1; y <= rect.y2; ++y) setSpan(y, rect.x1, rect.x2, rgb);
+  // The tiles the rectangle covers whole, edge tiles cut by the surface included, are now all in
+  // the colour.
+  const int firstColumn = (rect.x1 + kTileSize - 1) / kTileSize;
+  const int lastColumn = rect.x2 == width_ - 1 ? tileColumns_ - 1 : (rect.x2 + 1) / kTileSize - 1;
+  const int firstRow = (rect.y1 + kTileSize - 1) / kTileSize;
+  const int lastRow = rect.y2 == height_ - 1 ? tileRows_ - 1 : (rect.y2 + 1) / kTileSize - 1;
+  for (int r = firstRow; r <= lastRow; ++r) {
+    for (int c = firstColumn; c <= lastColumn; ++c)
+      uniform_[static_cast<std::size_t>(r) * tileColumns_ + static_cast<std::size_t>(c)] = rgb;
+  }
   touch(rect.x1, rect.y1, rect.x2, rect.y2);
 }
 
 void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
   std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
   const std::size_t tiles = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
-  // Tile by tile, so that a tile's part already in the colour is read and never written; whole tiles
-  // in a loop of their own, of a fixed length the compiler makes a few vector operations of.
+  const std::uint32_t* uniform = uniform_.data() + tiles;
+  // Tile by tile, so that a tile's part already in the colour is read and never written, and a tile
+  // known to be all in it not even read; whole tiles in a loop of their own, of a fixed length the
+  // compiler makes a few vector operations of.
   auto part = [&](int a, int b) {
-    if (!differsFrom(row + a, b - a + 1, rgb)) return;
+    if (uniform[a / kTileSize] == rgb || !differsFrom(row + a, b - a + 1, rgb)) return;
     markTile(tiles + static_cast<std::size_t>(a / kTileSize));
     std::fill_n(row + a, b - a + 1, rgb);
   };
@@ -150,7 +175,7 @@ void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
   int a = headEnd + 1;
   for (; a + kTileSize - 1 <= x1; a += kTileSize) {
     std::uint32_t* at = row + a;
-    if (!tileDiffersFrom(at, rgb)) continue;
+    if (uniform[a / kTileSize] == rgb || !tileDiffersFrom(at, rgb)) continue;
     markTile(tiles + static_cast<std::size_t>(a / kTileSize));
     fillTile(at, rgb);
   }
@@ -159,6 +184,10 @@ void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
 
 void Surface::firstMark(std::size_t tile) {
   modified_[tile] = 1;
+  if (uniform_[tile] != kMixed) {
+    copyOf_[tile] = uniformTile(uniform_[tile]);
+    return;
+  }
   if (copiesUsed_ == kTileCopies) return;
   std::uint32_t* copy = copies_.get() + static_cast<std::size_t>(copiesUsed_++) * kTileSize * kTileSize;
   const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;

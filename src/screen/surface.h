@@ -92,7 +92,8 @@ class Surface {
   const std::uint8_t* modifiedTiles() const { return modified_.data(); }
   // Up to kTileCopies of the marked tiles keep a copy of what they held when first marked since the
   // last takeDirty, kTileSize pixels to a row, cut at the surface's edges: tileCopies() holds for each
-  // tile, as modifiedTiles() does, its copy or null. A window that compares a tile with its copy
+  // tile, as modifiedTiles() does, its copy or null. A tile that was all one colour shares a tile of
+  // that colour instead and uses none of the copies. A window that compares a tile with its copy
   // reads memory the drawing has just touched, not what the display shows, which lies cold.
   static constexpr int kTileCopies = 512;
   const std::uint32_t* const* tileCopies() const { return copyOf_.data(); }
@@ -119,6 +120,7 @@ class Surface {
   // Called before the write that changes a pixel of the tile, so that its copy holds what it was.
   void markTile(std::size_t tile) {
     if (!modified_[tile]) firstMark(tile);
+    uniform_[tile] = kMixed;
   }
   void firstMark(std::size_t tile);
   void markTiles(int y, int x0, int x1) {
@@ -161,6 +163,11 @@ class Surface {
   std::vector<std::int16_t> dirtyLast_;
   int tileColumns_;
   int tileRows_;
+  // For each tile the colour every pixel of it holds, where a fill made it so and nothing has
+  // changed it since, or kMixed: a fill over a tile already in its colour reads none of it, and a
+  // tile first drawn on from one colour needs no copy.
+  static constexpr std::uint32_t kMixed = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> uniform_;
   std::vector<std::uint8_t> modified_;
   // Never written before a tile is copied into it, so that the pages of copies no screen needs stay
   // out of the program's memory.

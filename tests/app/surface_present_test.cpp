@@ -44,14 +44,26 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
     auto x = [&] { return static_cast<float>(any(-40, kSurfaceWidth + 40)); };
     auto y = [&] { return static_cast<float>(any(-40, kSurfaceHeight + 40)); };
 
+    // A fill leaves all it covers in its colour, also where the surface skips tiles it knows to be.
+    int unfilled = 0;
+    auto fill = [&](float x0, float y0, float x1, float y1, int c) {
+      surface.fillBox(x0, y0, x1, y1, c);
+      const int left = std::max(0, static_cast<int>(std::min(x0, x1)));
+      const int right = std::min(kSurfaceWidth - 1, static_cast<int>(std::max(x0, x1)));
+      const int top = std::max(0, static_cast<int>(std::min(y0, y1)));
+      const int bottom = std::min(kSurfaceHeight - 1, static_cast<int>(std::max(y0, y1)));
+      for (int py = top; py <= bottom; ++py)
+        for (int px = left; px <= right; ++px) unfilled += surface.pixel(px, py) != colourRgb(c);
+    };
+
     for (int present = 0; present < 60; ++present) {
       const int calls = any(1, 12);
       for (int call = 0; call < calls; ++call) {
         switch (any(0, 9)) {
           case 0: {
             const float x0 = x(), y0 = y();
-            surface.fillBox(x0, y0, x0 + static_cast<float>(any(0, 300)),
-                            y0 + static_cast<float>(any(0, 200)), colour());
+            fill(x0, y0, x0 + static_cast<float>(any(0, 300)), y0 + static_cast<float>(any(0, 200)),
+                 colour());
             break;
           }
           case 1:
@@ -68,7 +80,7 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
             // A panel wiped and its text drawn back, most often in the same place as before.
             const float px = static_cast<float>(16 * any(0, 3) + any(0, 1)),
                         py = static_cast<float>(any(0, 2));
-            surface.fillBox(600 + px, 100 + py, 900 + px, 160 + py, 15);
+            fill(600 + px, 100 + py, 900 + px, 160 + py, 15);
             surface.drawText(610 + px, 110 + py, 1, 1, any(0, 3) ? 0 : 4, any(0, 1) ? "24.6 kN" : "31.0 kN");
             break;
           }
@@ -105,6 +117,7 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
           if (!inColumns || !inTile) ++outside;
         }
       ASSERT_EQ(outside, 0) << "present " << present;
+      ASSERT_EQ(unfilled, 0) << "present " << present;
 
       const std::vector<std::uint32_t> before = frame;
       // The copies of the tiles as they were when first drawn over hold what the image shows.
