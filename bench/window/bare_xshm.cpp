@@ -68,7 +68,6 @@ void drawBox(const Frame& f, std::uint32_t box) {
 
 // The two screens and, worked out before the first click, what a click between them writes and puts.
 struct Damage {
-  toneria::bench::Frames frames;
   toneria::bench::SameDamage change;
   int showing = 0;
 };
@@ -80,15 +79,16 @@ void putWhole(const Frame& f) {
 // The other screen's differing pixels into the image, each as a scale x scale block, then its boxes.
 void click(const Frame& f, Damage& d) {
   d.showing ^= 1;
-  const std::uint32_t* to = d.frames[static_cast<std::size_t>(d.showing)].data();
+  const std::uint32_t* values = d.change.valuesIn[static_cast<std::size_t>(d.showing)].data();
   const int s = f.scale;
   for (const toneria::bench::Run& r : d.change.runs) {
-    const std::uint32_t* src = to + static_cast<std::size_t>(r.y) * toneria::kSurfaceWidth;
+    const std::uint32_t* src = values;
+    values += r.x1 - r.x0 + 1;
     for (int by = 0; by < s; ++by) {
       auto* row = reinterpret_cast<std::uint32_t*>(f.image->data +
                                                    static_cast<long>(r.y * s + by) * f.image->bytes_per_line);
       for (int x = r.x0; x <= r.x1; ++x)
-        for (int bx = 0; bx < s; ++bx) row[x * s + bx] = src[x];
+        for (int bx = 0; bx < s; ++bx) row[x * s + bx] = src[x - r.x0];
     }
   }
   const toneria::FrameChanges& boxes = d.change.boxesTo[static_cast<std::size_t>(d.showing)];
@@ -107,9 +107,10 @@ int main(int argc, char** argv) {
   const bool whole = argc > 2 && std::strcmp(argv[2], "whole") == 0;
   const bool damaged = argc > 2 && std::strcmp(argv[2], "damage") == 0;
   Damage damage;
+  toneria::bench::Frames frames;
   if (damaged) {
     // The boxes come from the calculator's present, which scales up to 4.
-    if (scale > 4 || argc < 4 || !toneria::bench::readFrames(argv[3], damage.frames)) {
+    if (scale > 4 || argc < 4 || !toneria::bench::readFrames(argv[3], frames)) {
       std::fprintf(stderr, "toneria-bare-xshm: damage needs a scale of 1 to 4 and a frames file\n");
       return 2;
     }
@@ -146,8 +147,9 @@ int main(int argc, char** argv) {
   if (damaged) {
     const toneria::FrameBuffer buffer{reinterpret_cast<std::uint32_t*>(image->data),
                                       image->bytes_per_line / 4, image->width, image->height};
-    toneria::updateFrame(damage.frames[0].data(), buffer, scale, nullptr);
-    damage.change = toneria::bench::sameDamage(damage.frames, buffer, scale);
+    toneria::updateFrame(frames[0].data(), buffer, scale, nullptr);
+    damage.change = toneria::bench::sameDamage(frames, buffer, scale);
+    frames = {};  // the runs' values are all a click needs
   }
 
   XMapWindow(dpy, window);

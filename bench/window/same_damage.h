@@ -58,7 +58,10 @@ struct Run {
 };
 
 struct SameDamage {
-  std::vector<Run> runs;                // where the screens differ, which is the same both ways
+  std::vector<Run> runs;  // where the screens differ, which is the same both ways
+  // Each frame's pixels in the runs, run after run: what a click writes, read in one sweep rather
+  // than picked out of two whole screens gone cold since the last click.
+  std::array<std::vector<std::uint32_t>, 2> valuesIn;
   std::array<FrameChanges, 2> boxesTo;  // the present's boxes when going to frame 0, to frame 1
   long differing = 0;                   // surface pixels
 };
@@ -80,6 +83,8 @@ inline SameDamage sameDamage(const Frames& frames, const FrameBuffer& buffer, in
       Run r{y, x, x};
       while (r.x1 + 1 < kSurfaceWidth && differs(r.x1 + 1)) ++r.x1;
       d.runs.push_back(r);
+      d.valuesIn[0].insert(d.valuesIn[0].end(), a + r.x0, a + r.x1 + 1);
+      d.valuesIn[1].insert(d.valuesIn[1].end(), b + r.x0, b + r.x1 + 1);
       d.differing += r.x1 - r.x0 + 1;
       const auto row = static_cast<std::size_t>(y);
       first[row] = std::min(first[row], static_cast<std::int16_t>(r.x0));
