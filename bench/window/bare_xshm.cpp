@@ -4,7 +4,7 @@
 // - "box" fills and puts one compact box of about the number of pixels a click on a material changes:
 //   the least a program does for that many pixels, the floor for start-up and memory.
 // - "whole" refills and puts the whole frame.
-// - "damage FRAMES_FILE" goes between the calculator's own two screens (toneria-window-frames makes
+// - "damage FRAMES_FILE" goes between the calculator's own two screens (toneria-bench-frames makes
 //   the file): each click writes only the pixels that differ, spread over the screen as they are, and
 //   puts the boxes the calculator's present puts for that change. The same damage as the calculator,
 //   with nothing else done per click: the floor for a click.

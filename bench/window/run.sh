@@ -15,7 +15,8 @@ if [ -z "${E2E_OUT:-}" ]; then
 fi
 export E2E_OUT
 frames="$E2E_OUT/frames"
-"$build/bench/window/toneria-window-frames" "$frames"
+# The first main screen (M16) and the screen after the benchmark's first click, on M20.
+"$build/toneria-bench-frames" "$frames" 580,480
 echo "load: $(uptime)"
 for config in "96 1 1920x1080" "192 2 3840x2160" "288 3 3840x2160"; do
   read -r dpi scale size <<<"$config"

@@ -1,17 +1,12 @@
 // The calculator's two screens between which the window benchmark clicks, and what a click between
-// them changes: the pixels that differ, and the boxes the calculator's present puts for them.
-//
-// The frames file, in the machine's own byte order (it is made and read on the same machine):
-//   4 bytes   "TWF1"
-//   uint32    width, then height (the surface's, 1000 and 680)
-//   uint32    width x height pixels 0x00RRGGBB, row by row: the first main screen (M16)
-//   uint32    width x height pixels: the screen after a click on M20
+// them changes: the pixels that differ, and the boxes the calculator's present puts for them. The
+// screens come from toneria-bench-frames: the first main screen (M16) and the screen after a click on
+// M20, each width x height pixels row by row as R, G, B, 255 bytes.
 #pragma once
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/frame_update.h"
@@ -22,31 +17,19 @@ namespace toneria::bench {
 inline constexpr std::size_t kFramePixels = static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight;
 using Frames = std::array<std::vector<std::uint32_t>, 2>;
 
-inline bool writeFrames(const char* path, const Frames& frames) {
-  std::FILE* out = std::fopen(path, "wb");
-  if (!out) return false;
-  const std::uint32_t size[2] = {kSurfaceWidth, kSurfaceHeight};
-  bool ok = std::fwrite("TWF1", 1, 4, out) == 4 && std::fwrite(size, sizeof size, 1, out) == 1;
-  for (const auto& f : frames)
-    ok = ok && f.size() == kFramePixels &&
-         std::fwrite(f.data(), sizeof f[0], kFramePixels, out) == kFramePixels;
-  // A full disk shows only at the close.
-  return std::fclose(out) == 0 && ok;
-}
-
+// The two screens as 0x00RRGGBB surface pixels; false unless the file holds exactly two.
 inline bool readFrames(const char* path, Frames& frames) {
   std::FILE* in = std::fopen(path, "rb");
   if (!in) return false;
-  char magic[4];
-  std::uint32_t size[2];
-  bool ok = std::fread(magic, 1, 4, in) == 4 && std::memcmp(magic, "TWF1", 4) == 0 &&
-            std::fread(size, sizeof size, 1, in) == 1 && size[0] == kSurfaceWidth &&
-            size[1] == kSurfaceHeight;
+  std::vector<unsigned char> bytes(kFramePixels * 4);
+  bool ok = true;
   for (auto& f : frames) {
+    ok = ok && std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
     f.resize(kFramePixels);
-    ok = ok && std::fread(f.data(), sizeof f[0], kFramePixels, in) == kFramePixels;
+    for (std::size_t i = 0; ok && i < kFramePixels; ++i)
+      f[i] = std::uint32_t{bytes[4 * i]} << 16 | std::uint32_t{bytes[4 * i + 1]} << 8 | bytes[4 * i + 2];
   }
-  // Anything after the second frame is not a frames file either.
+  // Anything after the second frame is not the benchmark's pair of screens.
   ok = ok && std::fgetc(in) == EOF;
   std::fclose(in);
   return ok;

@@ -2,7 +2,7 @@
 # The click's floor must change what the calculator changes: the bare same-damage program shows the
 # calculator's own first main screen, a click turns it into the screen after a click on M20, and the
 # next one back, pixel for pixel as the replay tool renders them, at scales 1 to 3 with crisp blocks.
-# Usage: same_damage_test.sh TONERIA_BARE_XSHM TONERIA_WINDOW_FRAMES TONERIA_REPLAY
+# Usage: same_damage_test.sh TONERIA_BARE_XSHM TONERIA_BENCH_FRAMES TONERIA_REPLAY
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=SCRIPTDIR/../../tests/e2e/lib.sh
@@ -12,7 +12,7 @@ frames_tool=$2
 replay=$3
 failed=0
 frames="$E2E_OUT/frames"
-"$frames_tool" "$frames" >/dev/null
+"$frames_tool" "$frames" 580,480
 
 for config in "1 1920x1080" "2 3840x2160" "3 3840x2160"; do
   read -r scale size <<<"$config"

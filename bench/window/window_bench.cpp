@@ -6,7 +6,7 @@
 // as min / median / max over the rounds.
 // Usage: toneria-window-bench [--scale S] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM BARE_XCB FRAMES
 // The bare programs get the scale as their argument; the calculator finds it from the display.
-// FRAMES is the calculator's two screens (toneria-window-frames makes it). The floors:
+// FRAMES is the calculator's two screens (toneria-bench-frames makes it). The floors:
 // - for a click, bare XShm with the same damage: it goes between those two screens, writes only the
 //   pixels that differ and puts the boxes the calculator's present puts, so that it does the least
 //   any program does for the same visible change;
@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
         stderr,
         "usage: toneria-window-bench [--scale 1-8] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM "
         "BARE_XCB FRAMES\n"
-        "  FRAMES: the calculator's two screens, from toneria-window-frames, for the click's floor\n");
+        "  FRAMES: the calculator's two screens, from toneria-bench-frames, for the click's floor\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
