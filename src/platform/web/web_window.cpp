@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <bit>
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 #endif
@@ -116,12 +117,40 @@ bool shownAlready(const std::uint32_t* in, const std::uint32_t* out, int n) {
   return any == 0;
 }
 
+bool sameRow(const std::uint32_t* a, const std::uint32_t* b, int n) {
+  int i = 0;
+#ifdef __wasm_simd128__
+  v128_t differ = wasm_i32x4_splat(0);
+  for (; i + 4 <= n; i += 4)
+    differ = wasm_v128_or(differ, wasm_v128_xor(wasm_v128_load(a + i), wasm_v128_load(b + i)));
+  if (wasm_v128_any_true(differ)) return false;
+#endif
+  std::uint32_t any = 0;
+  for (; i < n; ++i) any |= a[i] ^ b[i];
+  return any == 0;
+}
+
 void toCanvas(const std::uint32_t* in, std::uint32_t* out, int n) {
   int i = 0;
 #ifdef __wasm_simd128__
   for (; i + 4 <= n; i += 4) wasm_v128_store(out + i, canvasPixels(wasm_v128_load(in + i)));
 #endif
   for (; i < n; ++i) out[i] = canvasPixel(in[i]);
+}
+
+// The rows of one tile, w x h pixels from in (the surface) and out (the canvas's bytes), that differ
+// from what the canvas shows, as bits from the tile's top row; each is brought up to date on the way.
+// The tile's copy from the last present, where the surface kept one, is what the canvas shows there:
+// compared with it, a row reads only memory the drawing has just touched, with nothing to convert,
+// and the canvas's cold bytes are read for no row and written only for a row that changed.
+std::uint32_t syncTile(const std::uint32_t* in, std::uint32_t* out, const std::uint32_t* copy, int w, int h) {
+  std::uint32_t rows = 0;
+  for (int r = 0; r < h; ++r, in += kSurfaceWidth, out += kSurfaceWidth) {
+    if (copy ? sameRow(in, copy + r * kDamageTile, w) : shownAlready(in, out, w)) continue;
+    toCanvas(in, out, w);
+    rows |= 1u << r;
+  }
+  return rows;
 }
 
 Rect rectOf(const FrameBox& b) {
@@ -150,12 +179,20 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   // Until the canvas has shown a whole frame, every pixel of it is new.
   if (!presented_) drawn = nullptr;
   if (drawn && drawn->tiles) {
+    static_assert(kTile <= 32, "a tile's rows are bits of one word");
     // Only a tile the surface changed can differ.
     for (int r = 0; r < kTileRows; ++r) {
+      const int y0 = r * kTile, h = std::min(kSurfaceHeight - y0, kTile);
       for (int c = 0; c < kTileColumns; ++c) {
-        if (!drawn->tiles[static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c)]) continue;
-        const int x1 = std::min(kSurfaceWidth, (c + 1) * kTile) - 1;
-        for (int y = r * kTile; y < std::min(kSurfaceHeight, (r + 1) * kTile); ++y) sync(y, c * kTile, x1);
+        const std::size_t t = static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c);
+        if (!drawn->tiles[t]) continue;
+        const int x0 = c * kTile, w = std::min(kSurfaceWidth - x0, kTile);
+        const std::size_t at = static_cast<std::size_t>(y0) * kSurfaceWidth + static_cast<std::size_t>(x0);
+        const std::uint32_t rows =
+            syncTile(pixels + at, rgba_.data() + at, drawn->copies ? drawn->copies[t] : nullptr, w, h);
+        if (!rows) continue;
+        differs_[t] = 1;
+        differing_[t] = {x0, y0 + std::countr_zero(rows), x0 + w - 1, y0 + 31 - std::countl_zero(rows)};
       }
     }
   } else {
