@@ -21,6 +21,8 @@ const toneriaPage = (() => {
   let width = 0, height = 0;
   let takenKeys = new Uint8Array(256);
   const queue = [];
+  // Tells the program how many records the queue holds, in its memory (open passes it in).
+  let setQueued = () => {};
   let wake = null;
   let pointerId = null;
   let running = false;
@@ -40,6 +42,7 @@ const toneriaPage = (() => {
       return;
     }
     queue.push(kind, a | 0, b | 0, c | 0, d | 0, e | 0);
+    setQueued(queue.length / 6);
     if (wake) {
       const w = wake;
       wake = null;
@@ -64,6 +67,7 @@ const toneriaPage = (() => {
   function stop(text) {
     running = false;
     queue.length = 0;
+    setQueued(0);
     message.classList.remove('unstarted');
     stage.classList.add('ended');
     canvas.setAttribute('aria-label', text);
@@ -336,7 +340,7 @@ const toneriaPage = (() => {
   }
 
   return {
-    open(caption, taken, w, h) {
+    open(caption, taken, w, h, queued) {
       document.title = caption;
       // The program runs: the line prepared for a start that never came goes.
       message.classList.remove('unstarted');
@@ -348,6 +352,7 @@ const toneriaPage = (() => {
       canvas.width = w;
       canvas.height = h;
       takenKeys = taken;
+      setQueued = queued;
       running = true;
       stage.addEventListener('pointerdown', onPointerDown);
       stage.addEventListener('pointermove', onPointerMove);
@@ -422,12 +427,10 @@ const toneriaPage = (() => {
       if (this.presents++ === 0) performance.mark('toneria-first-screen');
     },
     exitCode: null,
-    pending() {
-      return queue.length > 0;
-    },
     take(out, max) {
       const n = Math.min(max, queue.length / 6);
       out.set(queue.splice(0, n * 6));
+      setQueued(queue.length / 6);
       return n;
     },
     nextEvent() {
