@@ -31,6 +31,13 @@ const toneriaPage = (() => {
   let firstWords = 'waiting';  // then 'scheduled', then 'shown'
   let wordsDue = false;
 
+  // The words the program announced since it last waited; they go in when it waits again.
+  function showWords() {
+    if (!wordsDue) return;
+    wordsDue = false;
+    status.textContent = announced;
+  }
+
   function push(kind, a, b, c, d, e) {
     if (!running) return;
     const last = queue.length - 6;
@@ -65,6 +72,7 @@ const toneriaPage = (() => {
 
   // The picture dimmed and a message in its middle, with a button that starts the page again.
   function stop(text) {
+    showWords();
     running = false;
     queue.length = 0;
     setQueued(0);
@@ -434,6 +442,7 @@ const toneriaPage = (() => {
       return n;
     },
     nextEvent() {
+      showWords();
       if (queue.length) return Promise.resolve();
       return new Promise((resolve) => {
         wake = resolve;
@@ -454,13 +463,7 @@ const toneriaPage = (() => {
           status.textContent = announced;
         }));
       }
-      if (firstWords === 'shown' && !wordsDue) {
-        wordsDue = true;
-        queueMicrotask(() => {
-          wordsDue = false;
-          status.textContent = announced;
-        });
-      }
+      if (firstWords === 'shown') wordsDue = true;
     },
     ended(code) {
       this.exitCode = code;
