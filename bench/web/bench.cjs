@@ -1,7 +1,7 @@
 // The calculator's page next to two bare canvas pages of the same size, in each browser engine that
 // runs here: bare.html puts one frame on load and a compact box per press; damage.html shows the
 // calculator's own first main screen and answers each press with the calculator's own change and the
-// box the calculator's page puts for it, from the real program's frames (toneria-bench-web-frames of
+// box the calculator's page puts for it, from the real program's frames (toneria-bench-frames of
 // the native build). Measured: the time from navigation to the first main screen (the end of the
 // first present, and where the driver can instrument the page before its scripts, the end of the
 // frame that shows it), and from a press to the present that changes the canvas. Every round opens
@@ -54,9 +54,9 @@ const [viewWidth, viewHeight] = viewportText.split('x').map(Number);
 // a few milliseconds later, bare page and calculator alike.
 const isolated = args.includes('--isolated');
 const nativeDir = option('native', null) && path.resolve(option('native'));
-const framesTool = nativeDir && path.join(nativeDir, 'toneria-bench-web-frames');
+const framesTool = nativeDir && path.join(nativeDir, 'toneria-bench-frames');
 if (!framesTool || !fs.existsSync(framesTool)) {
-  console.error(`bench.cjs: --native must name a native build with toneria-bench-web-frames (make build), not '${nativeDir}'`);
+  console.error(`bench.cjs: --native must name a native build with toneria-bench-frames (make build), not '${nativeDir}'`);
   process.exit(2);
 }
 const damageFile = path.join(webDir, 'bench-web-damage.bin');

@@ -12,7 +12,7 @@ native=$(cd "$2" && pwd)
 shift 2
 command -v node >/dev/null || { echo "run.sh: Node.js is missing (Debian package nodejs)" >&2; exit 1; }
 [ -f "$web/toneria-anchor.html" ] || { echo "run.sh: $web/toneria-anchor.html is missing: run make web" >&2; exit 1; }
-[ -x "$native/toneria-bench-web-frames" ] || { echo "run.sh: $native/toneria-bench-web-frames is missing: run make build" >&2; exit 1; }
+[ -x "$native/toneria-bench-frames" ] || { echo "run.sh: $native/toneria-bench-frames is missing: run make build" >&2; exit 1; }
 bash "$here/../../tests/web/modules.sh" "$web"
 modules=$web/test-node
 NODE_PATH=$modules/node_modules node "$here/bench.cjs" "$web" --native "$native" "$@"

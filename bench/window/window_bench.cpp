@@ -4,8 +4,14 @@
 // The programs take turns within each round, in an order rotated from round to round, so that a
 // shared machine's drift lands on all of them alike; each ratio is taken within a round and reported
 // as min / median / max over the rounds.
-// Usage: toneria-window-bench [--scale S] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM BARE_XCB
+// Usage: toneria-window-bench [--scale S] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM BARE_XCB FRAMES
 // The bare programs get the scale as their argument; the calculator finds it from the display.
+// FRAMES is the calculator's two screens (toneria-bench-frames makes it). The floors:
+// - for a click, bare XShm with the same damage: it goes between those two screens, writes only the
+//   pixels that differ and puts the boxes the calculator's present puts, so that it does the least
+//   any program does for the same visible change;
+// - for start-up and memory, bare XShm with one compact box, which draws no screen of its own. Its
+//   click (one box of about as many pixels, in one place) is reported beside, without a target.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -360,10 +366,12 @@ int main(int argc, char** argv) {
     else
       paths.push_back(a);
   }
-  if (paths.size() != 4) {
-    std::fprintf(stderr,
-                 "usage: toneria-window-bench [--scale 1-8] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM "
-                 "BARE_XCB\n");
+  if (paths.size() != 5) {
+    std::fprintf(
+        stderr,
+        "usage: toneria-window-bench [--scale 1-8] [--rounds N] [--clicks N] APP BARE_SDL BARE_XSHM "
+        "BARE_XCB FRAMES\n"
+        "  FRAMES: the calculator's two screens, from toneria-bench-frames, for the click's floor\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -376,12 +384,14 @@ int main(int argc, char** argv) {
   const std::string s = std::to_string(scale);
   // The calculator's own environment for every program: no compose table, no input method.
   const std::vector<std::string> quiet{"XCOMPOSEFILE=/dev/null", "XMODIFIERS=@im=none"};
+  enum : std::size_t { kApp, kSdl, kXshmBox, kXshmWhole, kXcb, kXshmDamage };
   const std::vector<Program> programs{
       {"toneria-anchor", {paths[0]}, quiet},
       {"bare SDL window surface", {paths[1], s}, quiet},
       {"bare Xlib + XShm, box", {paths[2], s, "box"}, quiet},
       {"bare Xlib + XShm, whole", {paths[2], s, "whole"}, quiet},
       {"bare xcb + SHM, box", {paths[3], s}, quiet},
+      {"bare Xlib + XShm, same damage", {paths[2], s, "damage", paths[4]}, quiet},
   };
   const std::size_t n = programs.size();
   std::vector<std::vector<Round>> results(n);
@@ -395,7 +405,7 @@ int main(int argc, char** argv) {
 
   std::printf("scale %d; %d rounds, programs in rotated order, %d clicks per program and round; medians\n",
               scale, rounds, clicks);
-  std::printf("%-26s %9s %10s %12s %8s %8s %8s %12s\n", "program", "click ms", "click p90", "start-up ms",
+  std::printf("%-30s %9s %10s %12s %8s %8s %8s %12s\n", "program", "click ms", "click p90", "start-up ms",
               "RSS MB", "threads", "sockets", "blank first");
   for (std::size_t i = 0; i < n; ++i) {
     std::vector<double> all, startMs, rss;
@@ -409,7 +419,7 @@ int main(int argc, char** argv) {
       threads = std::max(threads, r.memory.threads);
       sockets = std::max(sockets, r.memory.sockets);
     }
-    std::printf("%-26s %9.2f %10.2f %12.1f %8.1f %8d %8d %9d/%d", programs[i].name.c_str(),
+    std::printf("%-30s %9.2f %10.2f %12.1f %8.1f %8d %8d %9d/%d", programs[i].name.c_str(),
                 percentile(all, 0.5), percentile(all, 0.9), percentile(startMs, 0.5), percentile(rss, 0.5),
                 threads, sockets, white, rounds);
     if (lost) std::printf("  %d clicks showed nothing", lost);
@@ -425,14 +435,14 @@ int main(int argc, char** argv) {
     std::vector<double> v;
     for (int r = 0; r < rounds; ++r) {
       const double b = figure(results[floor][static_cast<std::size_t>(r)]);
-      if (b > 0) v.push_back(figure(results[0][static_cast<std::size_t>(r)]) / b);
+      if (b > 0) v.push_back(figure(results[kApp][static_cast<std::size_t>(r)]) / b);
     }
     return spreadOf(v);
   };
   bool missed = false;
   auto report = [&](const char* what, std::size_t floor, Figure figure, double target) {
     const Spread sp = ratios(floor, figure);
-    std::printf("  %-24s / %-24s %5.2f %5.2f %5.2f", what, programs[floor].name.c_str(), sp.min, sp.median,
+    std::printf("  %-25s / %-30s %5.2f %5.2f %5.2f", what, programs[floor].name.c_str(), sp.min, sp.median,
                 sp.max);
     if (target > 0) {
       std::printf("   target <= %.1f: %s", target, sp.median <= target ? "met" : "MISSED");
@@ -440,16 +450,17 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
   };
-  std::printf("ratios over the rounds:                                 min   median  max\n");
-  report("exec to first main screen", 2, startUp, 1.3);
-  report("exec to first main screen", 4, startUp, 0);
-  report("exec to first main screen", 1, startUp, 0);
-  report("click to changed pixels", 2, click, 1.2);
-  report("click to changed pixels", 3, click, 0);
-  report("click to changed pixels", 1, click, 0);
-  report("resident memory", 2, memory, 2.0);
+  std::printf("%-60s   min median   max\n", "ratios over the rounds:");
+  report("exec to first main screen", kXshmBox, startUp, 1.3);
+  report("exec to first main screen", kXcb, startUp, 0);
+  report("exec to first main screen", kSdl, startUp, 0);
+  report("click to changed pixels", kXshmDamage, click, 1.2);
+  report("click to changed pixels", kXshmBox, click, 0);
+  report("click to changed pixels", kXshmWhole, click, 0);
+  report("click to changed pixels", kSdl, click, 0);
+  report("resident memory", kXshmBox, memory, 2.0);
   int sockets = 0;
-  for (const Round& r : results[0]) sockets = std::max(sockets, r.memory.sockets);
+  for (const Round& r : results[kApp]) sockets = std::max(sockets, r.memory.sockets);
   std::printf("  X connections of toneria-anchor: %d   target 1: %s\n", sockets,
               sockets == 1 ? "met" : "MISSED");
   return missed || sockets != 1 ? 3 : 0;
