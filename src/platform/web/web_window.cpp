@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <bit>
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 #endif
@@ -12,9 +13,13 @@
 
 // The bodies are JavaScript, which the C++ formatter would break.
 // clang-format off
-EM_JS(int, pageOpen, (const char* caption, const std::uint8_t* takenKeys, int width, int height), {
+// queued: where the page keeps the count of records it holds for the program, so that the program
+// learns it without a call into JavaScript (HEAP32 is looked up at each write, as the memory may grow).
+EM_JS(int, pageOpen, (const char* caption, const std::uint8_t* takenKeys, int width, int height, std::int32_t* queued), {
   if (typeof toneriaPage === 'undefined') return 0;
-  return toneriaPage.open(UTF8ToString(caption), HEAPU8.slice(takenKeys, takenKeys + 256), width, height);
+  const at = queued >> 2;
+  return toneriaPage.open(UTF8ToString(caption), HEAPU8.slice(takenKeys, takenKeys + 256), width, height,
+                          (n) => { HEAP32[at] = n; });
 });
 
 // boxes: count records of x, y, width, height in surface pixels. The page keeps a view of the bytes
@@ -23,14 +28,8 @@ EM_JS(void, pagePresentBoxes, (const std::uint8_t* rgba, const int* boxes, int c
   toneriaPage.presentBoxes(HEAPU8.buffer, rgba, HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
 });
 
-// Asked at every intake, many times in a cycle and mostly with nothing queued: then it makes no view.
 EM_JS(int, pageTake, (std::int32_t* out, int max), {
-  if (!toneriaPage.pending()) return 0;
   return toneriaPage.take(HEAP32.subarray(out >> 2, (out >> 2) + max * 6), max);
-});
-
-EM_JS(int, pagePending, (), {
-  return toneriaPage.pending() ? 1 : 0;
 });
 
 EM_ASYNC_JS(void, pageWait, (), {
@@ -72,7 +71,8 @@ std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
     if (translatePageKey({PageEvent::KeyDown, code, 0, 0, 0, 0}, ignored)) taken[code] |= 1;
     if (translatePageKey({PageEvent::KeyDown, code, 0, kPageCtrl, 0, 0}, ignored)) taken[code] |= 2;
   }
-  if (!pageOpen(options.captionUtf8.c_str(), taken.data(), kSurfaceWidth, kSurfaceHeight)) {
+  std::unique_ptr<WebWindow> w(new WebWindow());
+  if (!pageOpen(options.captionUtf8.c_str(), taken.data(), kSurfaceWidth, kSurfaceHeight, &w->queued_)) {
     throw StartupError(
         "このブラウザでは計算画面を描けません（2D キャンバスがありません）。新しい "
         "Chrome、Edge、Firefox、Safari "
@@ -80,7 +80,6 @@ std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
         "Edge, "
         "Firefox or Safari.)");
   }
-  std::unique_ptr<WebWindow> w(new WebWindow());
   // Nothing shown yet: no surface pixel (which has no alpha) equals a canvas pixel of alpha 0.
   w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
   return w;
@@ -116,12 +115,77 @@ bool shownAlready(const std::uint32_t* in, const std::uint32_t* out, int n) {
   return any == 0;
 }
 
+bool sameRow(const std::uint32_t* a, const std::uint32_t* b, int n) {
+  int i = 0;
+#ifdef __wasm_simd128__
+  v128_t differ = wasm_i32x4_splat(0);
+  for (; i + 4 <= n; i += 4)
+    differ = wasm_v128_or(differ, wasm_v128_xor(wasm_v128_load(a + i), wasm_v128_load(b + i)));
+  if (wasm_v128_any_true(differ)) return false;
+#endif
+  std::uint32_t any = 0;
+  for (; i < n; ++i) any |= a[i] ^ b[i];
+  return any == 0;
+}
+
 void toCanvas(const std::uint32_t* in, std::uint32_t* out, int n) {
   int i = 0;
 #ifdef __wasm_simd128__
   for (; i + 4 <= n; i += 4) wasm_v128_store(out + i, canvasPixels(wasm_v128_load(in + i)));
 #endif
   for (; i < n; ++i) out[i] = canvasPixel(in[i]);
+}
+
+#ifdef __wasm_simd128__
+// A whole tile row of 16 pixels brought up to date in one pass, its pixels loaded once for the
+// comparison and the conversion both; false when it already showed them.
+bool syncFullRow(const std::uint32_t* in, std::uint32_t* out, const std::uint32_t* copy) {
+  static_assert(kDamageTile == 16, "four lanes of four pixels");
+  const v128_t a0 = wasm_v128_load(in), a1 = wasm_v128_load(in + 4), a2 = wasm_v128_load(in + 8),
+               a3 = wasm_v128_load(in + 12);
+  if (copy) {
+    const v128_t d = wasm_v128_or(
+        wasm_v128_or(wasm_v128_xor(a0, wasm_v128_load(copy)), wasm_v128_xor(a1, wasm_v128_load(copy + 4))),
+        wasm_v128_or(wasm_v128_xor(a2, wasm_v128_load(copy + 8)),
+                     wasm_v128_xor(a3, wasm_v128_load(copy + 12))));
+    if (!wasm_v128_any_true(d)) return false;
+  }
+  const v128_t c0 = canvasPixels(a0), c1 = canvasPixels(a1), c2 = canvasPixels(a2), c3 = canvasPixels(a3);
+  if (!copy) {
+    const v128_t d = wasm_v128_or(
+        wasm_v128_or(wasm_v128_xor(c0, wasm_v128_load(out)), wasm_v128_xor(c1, wasm_v128_load(out + 4))),
+        wasm_v128_or(wasm_v128_xor(c2, wasm_v128_load(out + 8)),
+                     wasm_v128_xor(c3, wasm_v128_load(out + 12))));
+    if (!wasm_v128_any_true(d)) return false;
+  }
+  wasm_v128_store(out, c0);
+  wasm_v128_store(out + 4, c1);
+  wasm_v128_store(out + 8, c2);
+  wasm_v128_store(out + 12, c3);
+  return true;
+}
+#endif
+
+// The rows of one tile, w x h pixels from in (the surface) and out (the canvas's bytes), that differ
+// from what the canvas shows, as bits from the tile's top row; each is brought up to date on the way.
+// The tile's copy from the last present, where the surface kept one, is what the canvas shows there:
+// compared with it, a row reads only memory the drawing has just touched, with nothing to convert,
+// and the canvas's cold bytes are read for no row and written only for a row that changed.
+std::uint32_t syncTile(const std::uint32_t* in, std::uint32_t* out, const std::uint32_t* copy, int w, int h) {
+  std::uint32_t rows = 0;
+  for (int r = 0; r < h; ++r, in += kSurfaceWidth, out += kSurfaceWidth) {
+    const std::uint32_t* copyRow = copy ? copy + r * kDamageTile : nullptr;
+#ifdef __wasm_simd128__
+    if (w == kDamageTile) {
+      if (syncFullRow(in, out, copyRow)) rows |= 1u << r;
+      continue;
+    }
+#endif
+    if (copyRow ? sameRow(in, copyRow, w) : shownAlready(in, out, w)) continue;
+    toCanvas(in, out, w);
+    rows |= 1u << r;
+  }
+  return rows;
 }
 
 Rect rectOf(const FrameBox& b) {
@@ -150,12 +214,20 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   // Until the canvas has shown a whole frame, every pixel of it is new.
   if (!presented_) drawn = nullptr;
   if (drawn && drawn->tiles) {
+    static_assert(kTile <= 32, "a tile's rows are bits of one word");
     // Only a tile the surface changed can differ.
     for (int r = 0; r < kTileRows; ++r) {
+      const int y0 = r * kTile, h = std::min(kSurfaceHeight - y0, kTile);
       for (int c = 0; c < kTileColumns; ++c) {
-        if (!drawn->tiles[static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c)]) continue;
-        const int x1 = std::min(kSurfaceWidth, (c + 1) * kTile) - 1;
-        for (int y = r * kTile; y < std::min(kSurfaceHeight, (r + 1) * kTile); ++y) sync(y, c * kTile, x1);
+        const std::size_t t = static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c);
+        if (!drawn->tiles[t]) continue;
+        const int x0 = c * kTile, w = std::min(kSurfaceWidth - x0, kTile);
+        const std::size_t at = static_cast<std::size_t>(y0) * kSurfaceWidth + static_cast<std::size_t>(x0);
+        const std::uint32_t rows =
+            syncTile(pixels + at, rgba_.data() + at, drawn->copies ? drawn->copies[t] : nullptr, w, h);
+        if (!rows) continue;
+        differs_[t] = 1;
+        differing_[t] = {x0, y0 + std::countr_zero(rows), x0 + w - 1, y0 + 31 - std::countl_zero(rows)};
       }
     }
   } else {
@@ -169,17 +241,18 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
       }
     }
   }
-  const int count = boxesOfDifferingTiles();
   presented_ = true;
-  if (count == 0) return;
   // The canvas takes the box around them all in one put: WebKit spends about 0.1 ms on each put
   // whatever its size, and no engine puts many small boxes faster than their union.
   Rect all{kSurfaceWidth, kSurfaceHeight, -1, -1};
-  for (int i = 0; i < count; ++i) all = all.united(rectOf(boxes_[static_cast<std::size_t>(i)]));
+  for (std::size_t t = 0; t < differs_.size(); ++t) {
+    if (differs_[t]) all = all.united(differing_[t]);
+  }
+  if (all.empty()) return;
   const FrameBox whole{all.x1, all.y1, all.width(), all.height()};
   pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &whole.x, 1);
-  // The sharp picture is resampled box by box, which is where its time goes.
-  if (sharp_) presentSharp(boxes_.data(), count);
+  // The sharp picture is resampled box by box, which is where its time goes; only it needs the boxes.
+  if (sharp_) presentSharp(boxes_.data(), boxesOfDifferingTiles());
 }
 
 int WebWindow::boxesOfDifferingTiles() {
@@ -302,6 +375,9 @@ bool WebWindow::translate(const PageEvent& r, Event& out) {
 }
 
 std::size_t WebWindow::takeEvents(Event* out, std::size_t max) {
+  // Asked at every intake, many times in a cycle and mostly with nothing queued: then the page's
+  // count in memory answers, and no call into JavaScript is made.
+  if (queuedRecords() == 0) return 0;
   const int want = static_cast<int>(std::min(max, records_.size()));
   const int got = pageTake(&records_[0].kind, want);
   std::size_t n = 0;
@@ -315,7 +391,7 @@ void WebWindow::waitForEvent() {
   // Returns to the browser's event loop; the page resolves the wait when it queues a record. With a
   // record already queued there is nothing to wait for, and each return to the browser and back
   // costs an unwinding and rewinding of the whole stack, several times before the next intake.
-  if (pagePending()) return;
+  if (queuedRecords() > 0) return;
   pageWait();
 }
 

@@ -80,6 +80,10 @@ class WebWindow : public Window {
   std::unique_ptr<SharpResampler> sharp_;  // only while the fit is fractional
   std::vector<std::uint32_t> sharpRgba_;   // what sharp_ made of rgba_, fit_.width x fit_.height
   std::array<PageEvent, 64> records_{};
+  // The page writes it whenever its queue of records changes, from JavaScript, outside the program's
+  // sight: each read is a fresh load.
+  std::int32_t queued_ = 0;
+  int queuedRecords() const { return static_cast<const volatile std::int32_t&>(queued_); }
   ClickCounter clicks_;  // the desktops' default rule: a page can read no system setting
 };
 

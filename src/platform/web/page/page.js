@@ -21,6 +21,8 @@ const toneriaPage = (() => {
   let width = 0, height = 0;
   let takenKeys = new Uint8Array(256);
   const queue = [];
+  // Tells the program how many records the queue holds, in its memory (open passes it in).
+  let setQueued = () => {};
   let wake = null;
   let pointerId = null;
   let running = false;
@@ -28,6 +30,13 @@ const toneriaPage = (() => {
   let announced = '';
   let firstWords = 'waiting';  // then 'scheduled', then 'shown'
   let wordsDue = false;
+
+  // The words the program announced since it last waited; they go in when it waits again.
+  function showWords() {
+    if (!wordsDue) return;
+    wordsDue = false;
+    status.textContent = announced;
+  }
 
   function push(kind, a, b, c, d, e) {
     if (!running) return;
@@ -40,6 +49,7 @@ const toneriaPage = (() => {
       return;
     }
     queue.push(kind, a | 0, b | 0, c | 0, d | 0, e | 0);
+    setQueued(queue.length / 6);
     if (wake) {
       const w = wake;
       wake = null;
@@ -62,8 +72,10 @@ const toneriaPage = (() => {
 
   // The picture dimmed and a message in its middle, with a button that starts the page again.
   function stop(text) {
+    showWords();
     running = false;
     queue.length = 0;
+    setQueued(0);
     message.classList.remove('unstarted');
     stage.classList.add('ended');
     canvas.setAttribute('aria-label', text);
@@ -336,7 +348,7 @@ const toneriaPage = (() => {
   }
 
   return {
-    open(caption, taken, w, h) {
+    open(caption, taken, w, h, queued) {
       document.title = caption;
       // The program runs: the line prepared for a start that never came goes.
       message.classList.remove('unstarted');
@@ -348,6 +360,7 @@ const toneriaPage = (() => {
       canvas.width = w;
       canvas.height = h;
       takenKeys = taken;
+      setQueued = queued;
       running = true;
       stage.addEventListener('pointerdown', onPointerDown);
       stage.addEventListener('pointermove', onPointerMove);
@@ -422,15 +435,14 @@ const toneriaPage = (() => {
       if (this.presents++ === 0) performance.mark('toneria-first-screen');
     },
     exitCode: null,
-    pending() {
-      return queue.length > 0;
-    },
     take(out, max) {
       const n = Math.min(max, queue.length / 6);
       out.set(queue.splice(0, n * 6));
+      setQueued(queue.length / 6);
       return n;
     },
     nextEvent() {
+      showWords();
       if (queue.length) return Promise.resolve();
       return new Promise((resolve) => {
         wake = resolve;
@@ -451,13 +463,7 @@ const toneriaPage = (() => {
           status.textContent = announced;
         }));
       }
-      if (firstWords === 'shown' && !wordsDue) {
-        wordsDue = true;
-        queueMicrotask(() => {
-          wordsDue = false;
-          status.textContent = announced;
-        });
-      }
+      if (firstWords === 'shown') wordsDue = true;
     },
     ended(code) {
       this.exitCode = code;
