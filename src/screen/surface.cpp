@@ -80,6 +80,14 @@ bool differsFrom(const std::uint32_t* p, int n, std::uint32_t rgb) {
   return any != 0;
 }
 
+// For a glyph's runs, a few pixels each: stopping at the first pixel that differs costs less than the
+// vectorised loop's set-up, and a run drawn over another colour stops at once.
+bool runDiffers(const std::uint32_t* p, int n, std::uint32_t rgb) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != rgb) return true;
+  return false;
+}
+
 bool differsFrom(const std::uint32_t* p, const std::uint32_t* q, int n) {
   std::uint32_t any = 0;
   for (int i = 0; i < n; ++i) any |= p[i] ^ q[i];
@@ -129,6 +137,7 @@ Surface::Surface(int width, int height, std::uint32_t* storage)
   uniform_.assign(modified_.size(), colourRgb(background_));
   copies_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize]);
   fillStack_.reserve(1024);
+  spanRuns_.resize(static_cast<std::size_t>(tileColumns_));
 }
 
 Surface::~Surface() = default;
@@ -144,7 +153,34 @@ Rect Surface::clip(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64
 
 void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
   if (rect.empty()) return;
-  for (int y = rect.y1; y <= rect.y2; ++y) setSpan(y, rect.x1, rect.x2, rgb);
+  if (rect.x1 == rect.x2) {
+    // A box's sides and single points: one pixel a row, where the tile-by-tile span would cost more
+    // in setting up than in comparing.
+    for (int y = rect.y1; y <= rect.y2; ++y) setPixel(rect.x1, y, rgb);
+  } else {
+    // No tile the fill writes to can turn all-rgb before the fill ends, so which tiles a band of rows
+    // skips is settled once for the band instead of once for each of its rows.
+    const int firstTile = rect.x1 / kTileSize, lastTile = rect.x2 / kTileSize;
+    for (int top = rect.y1; top <= rect.y2;) {
+      const int bottom = std::min(rect.y2, top | (kTileSize - 1));
+      const std::uint32_t* uniform =
+          uniform_.data() + static_cast<std::size_t>(top / kTileSize) * tileColumns_;
+      int runs = 0;
+      for (int c = firstTile; c <= lastTile; ++c) {
+        if (uniform[c] == rgb) continue;
+        const int start = c;
+        while (c < lastTile && uniform[c + 1] != rgb) ++c;
+        spanRuns_[static_cast<std::size_t>(runs++)] = {std::max(rect.x1, start * kTileSize),
+                                                       std::min(rect.x2, c * kTileSize + kTileSize - 1)};
+      }
+      for (int y = top; y <= bottom && runs > 0; ++y)
+        for (int r = 0; r < runs; ++r) {
+          const SpanRun run = spanRuns_[static_cast<std::size_t>(r)];
+          writeSpan(y, run.x0, run.x1, rgb);
+        }
+      top = bottom + 1;
+    }
+  }
   // The tiles the rectangle covers whole, edge tiles cut by the surface included, are now all in
   // the colour.
   const int firstColumn = (rect.x1 + kTileSize - 1) / kTileSize;
@@ -159,6 +195,15 @@ void Surface::fillRect(const Rect& rect, std::uint32_t rgb) {
 }
 
 void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
+  spanOf<true>(y, x0, x1, rgb);
+}
+
+void Surface::writeSpan(int y, int x0, int x1, std::uint32_t rgb) {
+  spanOf<false>(y, x0, x1, rgb);
+}
+
+template <bool kCheckUniform>
+void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width_;
   const std::size_t tiles = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
   const std::uint32_t* uniform = uniform_.data() + tiles;
@@ -166,7 +211,7 @@ void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
   // known to be all in it not even read; whole tiles in a loop of their own, of a fixed length the
   // compiler makes a few vector operations of.
   auto part = [&](int a, int b) {
-    if (uniform[a / kTileSize] == rgb || !differsFrom(row + a, b - a + 1, rgb)) return;
+    if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !differsFrom(row + a, b - a + 1, rgb)) return;
     markTile(tiles + static_cast<std::size_t>(a / kTileSize));
     std::fill_n(row + a, b - a + 1, rgb);
   };
@@ -175,7 +220,7 @@ void Surface::setSpan(int y, int x0, int x1, std::uint32_t rgb) {
   int a = headEnd + 1;
   for (; a + kTileSize - 1 <= x1; a += kTileSize) {
     std::uint32_t* at = row + a;
-    if (uniform[a / kTileSize] == rgb || !tileDiffersFrom(at, rgb)) continue;
+    if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !tileDiffersFrom(at, rgb)) continue;
     markTile(tiles + static_cast<std::size_t>(a / kTileSize));
     fillTile(at, rgb);
   }
@@ -227,6 +272,9 @@ void Surface::drawText(float x, float y, int sx, int sy, int colour, std::string
   std::int64_t cellX = toPixel(x);
   const std::int64_t cellY = toPixel(y);
   const bool rowVisible = cellY < height_ && cellY + cellHeight > 0;
+  // The cells drawn whole share their rows, so they are noted for the present once, from the first
+  // to the last, instead of glyph by glyph.
+  std::int64_t wholeLeft = -1, wholeRight = -1;
   for (std::size_t i = 0; i < cp932.size() && cellX < width_;) {
     const auto lead = static_cast<unsigned char>(cp932[i]);
     std::uint16_t code = lead;
@@ -237,9 +285,16 @@ void Surface::drawText(float x, float y, int sx, int sy, int colour, std::string
       cells = 2;
     }
     i += static_cast<std::size_t>(cells);
-    if (rowVisible && cellX + cells * cellWidth > 0)
-      drawGlyph(glyphs_->glyph(code, sx, sy), cellX, cellY, cells * cellWidth, cellHeight, rgb);
+    if (rowVisible && cellX + cells * cellWidth > 0 &&
+        drawGlyph(glyphs_->glyph(code, sx, sy), cellX, cellY, cells * cellWidth, cellHeight, rgb)) {
+      if (wholeLeft < 0) wholeLeft = cellX;
+      wholeRight = cellX + cells * cellWidth - 1;
+    }
     cellX += cells * cellWidth;
+  }
+  if (wholeRight >= 0) {
+    touch(static_cast<int>(wholeLeft), static_cast<int>(cellY), static_cast<int>(wholeRight),
+          static_cast<int>(cellY + cellHeight - 1));
   }
   dirty_ = true;
 }
@@ -248,7 +303,7 @@ void Surface::drawText(float x, float y, int sx, int sy, std::string_view cp932)
   drawText(x, y, sx, sy, foreground_, cp932);
 }
 
-void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::int64_t cellWidth,
+bool Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::int64_t cellWidth,
                         std::int64_t cellHeight, std::uint32_t rgb) {
   // Ink never leaves its cells, so a cell wholly on the surface needs no clipping run by run: that
   // is nearly every character the screens draw, and text is the largest part of a screen cycle.
@@ -256,21 +311,18 @@ void Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cel
     std::uint32_t* origin = pixels_.data() + static_cast<std::size_t>(cellY) * width_ + cellX;
     for (const GlyphRun& run : glyph.runs) {
       std::uint32_t* at = origin + static_cast<std::ptrdiff_t>(run.dy) * width_ + run.dx;
-      if (!differsFrom(at, run.length, rgb)) continue;
+      if (!runDiffers(at, run.length, rgb)) continue;
       const int x = static_cast<int>(cellX) + run.dx;
       markTiles(static_cast<int>(cellY) + run.dy, x, x + run.length - 1);
       std::fill_n(at, run.length, rgb);
     }
-    if (!glyph.runs.empty()) {
-      touch(static_cast<int>(cellX), static_cast<int>(cellY), static_cast<int>(cellX + cellWidth - 1),
-            static_cast<int>(cellY + cellHeight - 1));
-    }
-    return;
+    return !glyph.runs.empty();
   }
   for (const GlyphRun& run : glyph.runs) {
     const std::int64_t left = cellX + run.dx, y = cellY + run.dy;
     fillRect(clip(left, y, left + run.length - 1, y), rgb);
   }
+  return false;
 }
 
 // Every pixel of the line is the nearest one to the ideal line at its step along the major axis,
@@ -297,13 +349,22 @@ void Surface::drawLine(float x1, float y1, float x2, float y2, int colour, LineS
 
   const std::int64_t first = std::max<std::int64_t>(0, -majorStart);
   const std::int64_t last = std::min<std::int64_t>(steps, majorLimit - 1 - majorStart);
-  for (std::int64_t i = first; i <= last; ++i) {
+  // The offset at step i is (2 i span + steps) / (2 steps), rounded down; one division at the first
+  // step, then carried along, since it grows by span / steps <= 1 a step.
+  const std::int64_t divisor = std::max<std::int64_t>(1, 2 * steps);
+  const std::int64_t numerator = steps == 0 ? 0 : 2 * first * minorSpan + steps;
+  std::int64_t offset = numerator / divisor, remainder = numerator % divisor;
+  const std::int64_t increment = steps == 0 ? 0 : 2 * minorSpan;
+  for (std::int64_t i = first; i <= last; ++i, remainder += increment) {
+    if (remainder >= divisor) {
+      remainder -= divisor;
+      ++offset;
+    }
     if (style == LineStyle::Dotted) {
       // Two on, two off, counted from the first point as given, also across pixels cut off.
       const std::int64_t fromFirst = swapped ? steps - i : i;
       if ((fromFirst & 3) >= 2) continue;
     }
-    const std::int64_t offset = steps == 0 ? 0 : (2 * i * minorSpan + steps) / (2 * steps);
     const std::int64_t minor = minorStart + minorSign * offset;
     if (minor < 0 || minor >= minorLimit) continue;
     const std::int64_t major = majorStart + i;

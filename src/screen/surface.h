@@ -104,6 +104,9 @@ class Surface {
   struct FillSeed {
     int x, y;
   };
+  struct SpanRun {
+    int x0, x1;
+  };
   struct ImageSlot {
     bool created = false;
     RgbImage image;
@@ -117,6 +120,10 @@ class Surface {
   // Row y from x0 to x1, on the surface, set to rgb, and the tiles where that changed a pixel marked;
   // a span already in that colour is only read.
   void setSpan(int y, int x0, int x1, std::uint32_t rgb);
+  // The same where the caller has already passed over the tiles known to be all in rgb.
+  void writeSpan(int y, int x0, int x1, std::uint32_t rgb);
+  template <bool kCheckUniform>
+  void spanOf(int y, int x0, int x1, std::uint32_t rgb);
   // Called before the write that changes a pixel of the tile, so that its copy holds what it was.
   void markTile(std::size_t tile) {
     if (!modified_[tile]) firstMark(tile);
@@ -144,7 +151,9 @@ class Surface {
       if (x1 > last) last = static_cast<std::int16_t>(x1);
     }
   }
-  void drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::int64_t cellWidth,
+  // True where the glyph's cells lay whole on the surface and it has ink: the caller notes those
+  // cells for the present.
+  bool drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cellY, std::int64_t cellWidth,
                  std::int64_t cellHeight, std::uint32_t rgb);
   ImageSlot& slotOf(ImageHandle handle);
   void refuseIfInjected(std::string_view name);
@@ -179,6 +188,8 @@ class Surface {
   std::vector<std::uint8_t> fillMarks_;
   std::uint8_t fillGeneration_ = 0;
   std::vector<FillSeed> fillStack_;
+  // A fill's runs of tiles in one band of rows that are not known to be all in its colour.
+  std::vector<SpanRun> spanRuns_;
   std::array<ImageSlot, kMaxImages> images_;
 };
 
