@@ -17,16 +17,7 @@ frames="$E2E_OUT/frames"
 for config in "1 1920x1080" "2 3840x2160" "3 3840x2160"; do
   read -r scale size <<<"$config"
   start_display 96 "$size"
-  "$bare" "$scale" damage "$frames" >"$E2E_OUT/bare.log" 2>&1 &
-  APP_PID=$!
-  WID=""
-  for _ in $(seq 100); do
-    WID=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | tail -n1 || true)
-    [ -n "$WID" ] && break
-    sleep 0.05
-  done
-  [ -n "$WID" ] || { echo "scale $scale: no window"; cat "$E2E_OUT/bare.log"; exit 1; }
-  sleep 0.3
+  start_app "$bare" "$scale" damage "$frames"
   script=""
   for lines in "" "click 580 480" "click 580 440"; do
     if [ -n "$lines" ]; then

@@ -42,9 +42,9 @@ stop_display() {
   if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
 }
 
-# start_app BINARY: sets APP_PID and WID.
+# start_app BINARY [ARGUMENT...]: sets APP_PID and WID.
 start_app() {
-  "$1" >"$E2E_OUT/app.log" 2>&1 &
+  "$@" >"$E2E_OUT/app.log" 2>&1 &
   APP_PID=$!
   WID=""
   for _ in $(seq 100); do
