@@ -46,7 +46,6 @@ struct SameDamage {
   // than picked out of two whole screens gone cold since the last click.
   std::array<std::vector<std::uint32_t>, 2> valuesIn;
   std::array<FrameChanges, 2> boxesTo;  // the present's boxes when going to frame 0, to frame 1
-  long differing = 0;                   // surface pixels
 };
 
 // buffer holds frame 0 at scale as updateFrame writes it, and holds it again on return: the
@@ -68,7 +67,6 @@ inline SameDamage sameDamage(const Frames& frames, const FrameBuffer& buffer, in
       d.runs.push_back(r);
       d.valuesIn[0].insert(d.valuesIn[0].end(), a + r.x0, a + r.x1 + 1);
       d.valuesIn[1].insert(d.valuesIn[1].end(), b + r.x0, b + r.x1 + 1);
-      d.differing += r.x1 - r.x0 + 1;
       const auto row = static_cast<std::size_t>(y);
       first[row] = std::min(first[row], static_cast<std::int16_t>(r.x0));
       last[row] = static_cast<std::int16_t>(r.x1);
@@ -86,13 +84,6 @@ inline SameDamage sameDamage(const Frames& frames, const FrameBuffer& buffer, in
   d.boxesTo[1] = syncFrame(frames[1].data(), buffer, scale, changed, scratch, copy);
   d.boxesTo[0] = syncFrame(frames[0].data(), buffer, scale, changed, scratch, copy);
   return d;
-}
-
-inline long areaOf(const FrameChanges& c) {
-  long n = 0;
-  for (int i = 0; i < c.count; ++i)
-    n += static_cast<long>(c.boxes[static_cast<std::size_t>(i)].w) * c.boxes[static_cast<std::size_t>(i)].h;
-  return n;
 }
 
 }  // namespace toneria::bench
