@@ -56,6 +56,7 @@
     for (let r; !(r = await reader.read()).done; size += r.value.length) chunks.push(r.value);
     const bytes = new Uint8Array(size);
     for (let i = 0, at = 0; i < chunks.length; at += chunks[i++].length) bytes.set(chunks[i], at);
+    // Chromium compiles at most 8 MB at once on the page's thread; the program is a fortieth of that.
     return stored ? new WebAssembly.Module(bytes) : WebAssembly.compile(bytes);
   }
 
