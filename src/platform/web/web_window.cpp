@@ -84,8 +84,9 @@ std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
         "Edge, "
         "Firefox or Safari.)");
   }
-  // Nothing shown yet: no surface pixel (which has no alpha) equals a canvas pixel of alpha 0.
-  w->rgba_.assign(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, 0);
+  // Left unwritten: the first present converts every pixel into it, and writing it twice would cost
+  // the start its 2.7 MB once more.
+  w->rgba_.reset(new std::uint32_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]);
   return w;
 }
 
@@ -204,7 +205,7 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   differs_.fill(0);
   auto sync = [&](int y, int x0, int x1) {
     const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * kSurfaceWidth;
-    std::uint32_t* out = rgba_.data() + static_cast<std::size_t>(y) * kSurfaceWidth;
+    std::uint32_t* out = rgba_.get() + static_cast<std::size_t>(y) * kSurfaceWidth;
     if (shownAlready(in + x0, out + x0, x1 - x0 + 1)) return;
     // The rows that differ bound what is put and resampled; finding the columns too, pixel by pixel,
     // cost more than it saved.
@@ -215,8 +216,16 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
     b = differs_[t] ? Rect{std::min(b.x1, x0), b.y1, std::max(b.x2, x1), y} : Rect{x0, y, x1, y};
     differs_[t] = 1;
   };
-  // Until the canvas has shown a whole frame, every pixel of it is new.
-  if (!presented_) drawn = nullptr;
+  const FrameBox surface{0, 0, kSurfaceWidth, kSurfaceHeight};
+  if (!presented_) {
+    // Every pixel of the first frame is new to the canvas: converted in one pass with nothing to
+    // compare, and put whole.
+    toCanvas(pixels, rgba_.get(), kSurfaceWidth * kSurfaceHeight);
+    presented_ = true;
+    pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.get()), &surface.x, 1);
+    if (sharp_) presentSharp(&surface, 1);
+    return;
+  }
   if (drawn && drawn->tiles) {
     static_assert(kTile <= 32, "a tile's rows are bits of one word");
     // Only a tile the surface changed can differ.
@@ -228,7 +237,7 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
         const int x0 = c * kTile, w = std::min(kSurfaceWidth - x0, kTile);
         const std::size_t at = static_cast<std::size_t>(y0) * kSurfaceWidth + static_cast<std::size_t>(x0);
         const std::uint32_t rows =
-            syncTile(pixels + at, rgba_.data() + at, drawn->copies ? drawn->copies[t] : nullptr, w, h);
+            syncTile(pixels + at, rgba_.get() + at, drawn->copies ? drawn->copies[t] : nullptr, w, h);
         if (!rows) continue;
         differs_[t] = 1;
         differing_[t] = {x0, y0 + std::countr_zero(rows), x0 + w - 1, y0 + 31 - std::countl_zero(rows)};
@@ -245,7 +254,6 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
       }
     }
   }
-  presented_ = true;
   // The canvas takes the box around them all in one put: WebKit spends about 0.1 ms on each put
   // whatever its size, and no engine puts many small boxes faster than their union.
   Rect all{kSurfaceWidth, kSurfaceHeight, -1, -1};
@@ -254,7 +262,7 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   }
   if (all.empty()) return;
   const FrameBox whole{all.x1, all.y1, all.width(), all.height()};
-  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.data()), &whole.x, 1);
+  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.get()), &whole.x, 1);
   // The sharp picture is resampled box by box, which is where its time goes; only it needs the boxes.
   if (sharp_) presentSharp(boxes_.data(), boxesOfDifferingTiles());
 }
@@ -331,7 +339,7 @@ void WebWindow::presentSharp(const FrameBox* boxes, int count) {
   Rect out{fit_.width, fit_.height, -1, -1};
   for (int i = 0; i < count; ++i) {
     out = out.united(
-        sharp_->resample(rgba_.data(), kSurfaceWidth, sharpRgba_.data(), fit_.width, rectOf(boxes[i])));
+        sharp_->resample(rgba_.get(), kSurfaceWidth, sharpRgba_.data(), fit_.width, rectOf(boxes[i])));
   }
   if (out.empty()) return;
   pagePresentSharp(reinterpret_cast<const std::uint8_t*>(sharpRgba_.data()), fit_.width, fit_.height, out.x1,

@@ -65,7 +65,8 @@ class WebWindow : public Window {
 
   // The surface as the canvas takes it, R, G, B, A per pixel; the page's ImageData is a view of this
   // memory, so a present copies no pixel in JavaScript.
-  std::vector<std::uint32_t> rgba_;
+  std::unique_ptr<std::uint32_t[]>
+      rgba_;  // what the canvas shows, canvas order; written whole by the first present
   // The surface's tiles; a present marks those holding a pixel that differed from what the canvas
   // showed, and puts only them.
   static constexpr int kTile = kDamageTile;
