@@ -47,6 +47,12 @@ void fillPixels(std::uint32_t* out, std::size_t count, std::uint32_t rgb) {
 // a reduction over a short fixed loop scalar otherwise.
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 
+Pixels4 load4(const std::uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
   static_assert(Surface::kTileSize % 4 == 0);
   const Pixels4 colour = {rgb, rgb, rgb, rgb};
@@ -422,6 +428,22 @@ void Surface::floodFill(float x, float y, int paint, int border) {
   std::uint8_t* marks = fillMarks_.data();
   std::uint32_t* pixels = pixels_.data();
   const auto open = [&](std::size_t at) { return marks[at] != generation && pixels[at] != borderRgb; };
+  // Whether the four pixels from at are all open (kAllOpen), all closed (0) or some of each: most of
+  // a fill's rows are open or closed for long stretches, passed over four pixels at a time.
+  constexpr unsigned kAllOpen = 0xF, kSomeOpen = 1;
+  const Pixels4 border4 = {borderRgb, borderRgb, borderRgb, borderRgb};
+  const std::uint32_t generation4 = generation * 0x01010101u;
+  const auto openOf4 = [&](std::size_t at) {
+    std::uint32_t m;
+    std::memcpy(&m, marks + at, sizeof m);
+    m ^= generation4;  // a byte of zero where the pixel is marked
+    const Pixels4 unmarked = {m & 0xFF, m & 0xFF00, m & 0xFF0000, m & 0xFF000000u};
+    const Pixels4 open4 = (unmarked != 0) & (load4(pixels + at) != border4);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &open4, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) return 0u;
+    return (halves[0] & halves[1]) == ~std::uint64_t{0} ? kAllOpen : kSomeOpen;
+  };
 
   fillStack_.clear();
   fillStack_.push_back({static_cast<int>(seedX), static_cast<int>(seedY)});
@@ -431,16 +453,33 @@ void Surface::floodFill(float x, float y, int paint, int border) {
     const std::size_t row = static_cast<std::size_t>(seed.y) * width_;
     if (!open(row + seed.x)) continue;
     int left = seed.x, right = seed.x;
+    while (left >= 4 && openOf4(row + static_cast<std::size_t>(left - 4)) == kAllOpen) left -= 4;
     while (left > 0 && open(row + left - 1)) --left;
+    while (right + 4 <= width_ - 1 && openOf4(row + static_cast<std::size_t>(right + 1)) == kAllOpen)
+      right += 4;
     while (right < width_ - 1 && open(row + right + 1)) ++right;
-    for (int px = left; px <= right; ++px) marks[row + px] = generation;
+    std::fill_n(marks + row + left, right - left + 1, generation);
     setSpan(seed.y, left, right, paintRgb);
     touch(left, seed.y, right, seed.y);
     for (const int ny : {seed.y - 1, seed.y + 1}) {
       if (ny < 0 || ny >= height_) continue;
       const std::size_t nextRow = static_cast<std::size_t>(ny) * width_;
       bool inRun = false;
-      for (int px = left; px <= right; ++px) {
+      int px = left;
+      for (; px + 3 <= right; px += 4) {
+        const unsigned four = openOf4(nextRow + static_cast<std::size_t>(px));
+        if (four != kSomeOpen) {
+          if (four == kAllOpen && !inRun) fillStack_.push_back({px, ny});
+          inRun = four == kAllOpen;
+          continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+          const bool isOpen = open(nextRow + static_cast<std::size_t>(px + k));
+          if (isOpen && !inRun) fillStack_.push_back({px + k, ny});
+          inRun = isOpen;
+        }
+      }
+      for (; px <= right; ++px) {
         const bool isOpen = open(nextRow + px);
         if (isOpen && !inRun) fillStack_.push_back({px, ny});
         inRun = isOpen;
