@@ -53,6 +53,12 @@ Pixels4 load4(const std::uint32_t* p) {
   return v;
 }
 
+bool anyBits(Pixels4 v) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &v, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
 bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
   static_assert(Surface::kTileSize % 4 == 0);
   const Pixels4 colour = {rgb, rgb, rgb, rgb};
@@ -80,18 +86,51 @@ void fillTile(std::uint32_t* p, std::uint32_t rgb) {
   for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
 }
 
+// WebAssembly without its vector instructions, as the page is built, runs the four lanes one after
+// the other: there the short runs below stay pixel by pixel, as they were before they went four at a
+// time.
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+constexpr bool kShortRunsByFour = false;
+#else
+constexpr bool kShortRunsByFour = true;
+#endif
+
+// A part of a tile's row, as the glyphs' runs below but read whole: four pixels at a time, the last
+// four overlapping the ones before.
 bool differsFrom(const std::uint32_t* p, int n, std::uint32_t rgb) {
-  std::uint32_t any = 0;
-  for (int i = 0; i < n; ++i) any |= p[i] ^ rgb;
-  return any != 0;
+  if (!kShortRunsByFour || n < 4) {
+    std::uint32_t any = 0;
+    for (int i = 0; i < n; ++i) any |= p[i] ^ rgb;
+    return any != 0;
+  }
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  Pixels4 any = load4(p + n - 4) ^ colour;
+  for (int i = 0; i < n - 4; i += 4) any |= load4(p + i) ^ colour;
+  return anyBits(any);
 }
 
-// For a glyph's runs, a few pixels each: stopping at the first pixel that differs costs less than the
-// vectorised loop's set-up, and a run drawn over another colour stops at once.
+// For a glyph's runs, a few pixels each: four at a time, the last four overlapping the ones before,
+// and stopping at the first four that differ, so that a run drawn over another colour stops at once.
 bool runDiffers(const std::uint32_t* p, int n, std::uint32_t rgb) {
-  for (int i = 0; i < n; ++i)
-    if (p[i] != rgb) return true;
-  return false;
+  if (!kShortRunsByFour || n < 4) {
+    for (int i = 0; i < n; ++i)
+      if (p[i] != rgb) return true;
+    return false;
+  }
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  for (int i = 0; i < n - 4; i += 4)
+    if (anyBits(load4(p + i) ^ colour)) return true;
+  return anyBits(load4(p + n - 4) ^ colour);
+}
+
+void fillRun(std::uint32_t* p, int n, std::uint32_t rgb) {
+  if (!kShortRunsByFour || n < 4) {
+    std::fill_n(p, n, rgb);
+    return;
+  }
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  for (int i = 0; i < n - 4; i += 4) std::memcpy(p + i, &colour, sizeof colour);
+  std::memcpy(p + n - 4, &colour, sizeof colour);
 }
 
 bool differsFrom(const std::uint32_t* p, const std::uint32_t* q, int n) {
@@ -219,7 +258,7 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   auto part = [&](int a, int b) {
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !differsFrom(row + a, b - a + 1, rgb)) return;
     markTile(tiles + static_cast<std::size_t>(a / kTileSize));
-    std::fill_n(row + a, b - a + 1, rgb);
+    fillRun(row + a, b - a + 1, rgb);
   };
   const int headEnd = std::min(x1, x0 | (kTileSize - 1));
   part(x0, headEnd);
@@ -320,7 +359,7 @@ bool Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cel
       if (!runDiffers(at, run.length, rgb)) continue;
       const int x = static_cast<int>(cellX) + run.dx;
       markTiles(static_cast<int>(cellY) + run.dy, x, x + run.length - 1);
-      std::fill_n(at, run.length, rgb);
+      fillRun(at, run.length, rgb);
     }
     return !glyph.runs.empty();
   }
@@ -493,8 +532,17 @@ void Surface::plotPoint(float x, float y, int colour) {
   beginDrawing();
   const std::uint32_t rgb = colourRgb(colour);
   const std::int64_t px = toPixel(x), py = toPixel(y);
-  fillRect(clip(px, py, px, py), rgb);
   dirty_ = true;
+  if (px < 0 || px >= width_ || py < 0 || py >= height_) return;
+  const int ix = static_cast<int>(px), iy = static_cast<int>(py);
+  // A point is a whole tile only where the surface's edges cut a tile to this one pixel; only then
+  // does it leave a tile known to be all in one colour.
+  if (ix == width_ - 1 && iy == height_ - 1 && ix % kTileSize == 0 && iy % kTileSize == 0) {
+    fillRect({ix, iy, ix, iy}, rgb);
+    return;
+  }
+  setPixel(ix, iy, rgb);
+  touch(ix, iy, ix, iy);
 }
 
 void Surface::clearWindow() {
