@@ -228,10 +228,12 @@ void noteDiffering(FrameTiles& tiles, int tileRow, int tileColumn, int y, int le
   differs = 1;
 }
 
-// Only the marked tiles, one after the other: a walk row by row passes over every tile of each row
-// the drawing touched, most of them unmarked, and reads the copies a line from each at a time. Only
-// the differing part of each tile's row is written: an image line the display has just read and
-// that is written again, even with what it held, costs a transfer between the processors' caches.
+// Only the marked tiles, one after the other, and in them only the rows where a pixel may have
+// changed: a walk row by row passes over every tile of each row the drawing touched, most of them
+// unmarked, and reads the copies a line from each at a time; and about half the rows of the tiles a
+// material click marks took no new pixel at all. Only the differing part of each tile's row is
+// written: an image line the display has just read and that is written again, even with what it
+// held, costs a transfer between the processors' caches.
 void syncMarkedTiles(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
                      const FrameDamage& changed, FrameTiles& tiles, std::uint32_t* shown, int width,
                      int height) {
@@ -248,8 +250,10 @@ void syncMarkedTiles(const std::uint32_t* surface, const FrameBuffer& buffer, in
       const std::uint32_t m = copy ? 0 : mark;
       std::uint8_t& differs =
           tiles.differs[static_cast<std::size_t>(r) * FrameTiles::kColumns + static_cast<std::size_t>(c)];
+      const unsigned rows = changed.rows ? changed.rows[tile] : 0xFFFFu;
       const int yEnd = std::min(height, (r + 1) * kTile);
       for (int y = r * kTile; y < yEnd; ++y) {
+        if (!(rows >> (y - r * kTile) & 1u)) continue;
         const int x0 = std::max({0, static_cast<int>(changed.first[y]), c * kTile});
         const int x1 = std::min({width - 1, static_cast<int>(changed.last[y]), c * kTile + kTile - 1});
         if (x0 > x1) continue;

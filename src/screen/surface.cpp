@@ -178,6 +178,7 @@ Surface::Surface(int width, int height, std::uint32_t* storage)
   tileColumns_ = (width + kTileSize - 1) / kTileSize;
   tileRows_ = (height + kTileSize - 1) / kTileSize;
   modified_.assign(static_cast<std::size_t>(tileColumns_) * tileRows_, 0);
+  modifiedRows_.assign(modified_.size(), 0);
   copyOf_.assign(modified_.size(), nullptr);
   uniform_.assign(modified_.size(), colourRgb(background_));
   copies_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize]);
@@ -257,7 +258,7 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   // compiler makes a few vector operations of.
   auto part = [&](int a, int b) {
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !differsFrom(row + a, b - a + 1, rgb)) return;
-    markTile(tiles + static_cast<std::size_t>(a / kTileSize));
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize), y);
     fillRun(row + a, b - a + 1, rgb);
   };
   const int headEnd = std::min(x1, x0 | (kTileSize - 1));
@@ -266,7 +267,7 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   for (; a + kTileSize - 1 <= x1; a += kTileSize) {
     std::uint32_t* at = row + a;
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !tileDiffersFrom(at, rgb)) continue;
-    markTile(tiles + static_cast<std::size_t>(a / kTileSize));
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize), y);
     fillTile(at, rgb);
   }
   if (a <= x1) part(a, x1);
@@ -298,6 +299,7 @@ bool Surface::takeDirty() {
   if (!dirty_) return false;
   dirty_ = false;
   std::fill(modified_.begin(), modified_.end(), 0);
+  std::fill(modifiedRows_.begin(), modifiedRows_.end(), 0);
   std::fill(copyOf_.begin(), copyOf_.end(), nullptr);
   copiesUsed_ = 0;
   std::fill(dirtyFirst_.begin(), dirtyFirst_.end(), static_cast<std::int16_t>(width_));
