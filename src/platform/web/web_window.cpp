@@ -15,11 +15,13 @@
 // clang-format off
 // queued: where the page keeps the count of records it holds for the program, so that the program
 // learns it without a call into JavaScript (HEAP32 is looked up at each write, as the memory may grow).
+// memory: the program's bytes as they are now (a new view after the memory grew), for the words the
+// page reads out of them after the frame.
 EM_JS(int, pageOpen, (const char* caption, const std::uint8_t* takenKeys, int width, int height, std::int32_t* queued), {
   if (typeof toneriaPage === 'undefined') return 0;
   const at = queued >> 2;
   return toneriaPage.open(UTF8ToString(caption), HEAPU8.slice(takenKeys, takenKeys + 256), width, height,
-                          (n) => { HEAP32[at] = n; });
+                          (n) => { HEAP32[at] = n; }, () => HEAPU8);
 });
 
 // boxes: count records of x, y, width, height in surface pixels. The page keeps a view of the bytes
@@ -45,8 +47,10 @@ EM_JS(void, pagePresentSharp, (const std::uint8_t* rgba, int width, int height, 
   toneriaPage.presentSharp(HEAPU8.buffer, rgba, width, height, x, y, w, h);
 });
 
-EM_JS(void, pageAnnounce, (const char* text, int size, int results), {
-  toneriaPage.announce(UTF8ToString(text, size), results !== 0);
+// Where the window keeps the latest words and the latest line of results, in UTF-8; the page reads
+// them when it shows them.
+EM_JS(void, pageAnnounce, (const char* words, int size, const char* results, int resultsSize), {
+  toneriaPage.announce(words, size, results, resultsSize);
 });
 
 EM_JS(void, pageEnded, (int exitCode), {
@@ -396,7 +400,16 @@ void WebWindow::waitForEvent() {
 }
 
 void WebWindow::announce(std::string_view utf8, bool results) {
-  pageAnnounce(utf8.data(), static_cast<int>(utf8.size()), results ? 1 : 0);
+  // Kept here until the page reads them after the frame that shows the picture they describe: the
+  // program's own buffer is gone by then, and the words should not hold that frame back.
+  const std::size_t n = std::min(utf8.size(), words_.size());
+  std::copy_n(utf8.data(), n, words_.data());
+  wordsSize_ = n;
+  if (results) {
+    std::copy_n(utf8.data(), n, results_.data());
+    resultsSize_ = n;
+  }
+  pageAnnounce(words_.data(), static_cast<int>(wordsSize_), results_.data(), static_cast<int>(resultsSize_));
 }
 
 void WebWindow::programEnded(int exitCode) {

@@ -85,6 +85,12 @@ class WebWindow : public Window {
   std::int32_t queued_ = 0;
   int queuedRecords() const { return static_cast<const volatile std::int32_t&>(queued_); }
   ClickCounter clicks_;  // the desktops' default rule: a page can read no system setting
+  // The latest words and the latest line of results, UTF-8, as the page reads them; more than any
+  // screen's words take.
+  std::array<char, 1024> words_{};
+  std::array<char, 1024> results_{};
+  std::size_t wordsSize_ = 0;
+  std::size_t resultsSize_ = 0;
 };
 
 }  // namespace toneria

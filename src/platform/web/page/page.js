@@ -26,17 +26,23 @@ const toneriaPage = (() => {
   let wake = null;
   let pointerId = null;
   let running = false;
-  let resultsLine = '';
-  let announced = '';
-  let firstWords = 'waiting';  // then 'scheduled', then 'shown'
+  // The program's memory, and where in it the window keeps its latest words and line of results.
+  let memory = () => new Uint8Array(0);
+  const words = {at: 0, size: 0, resultsAt: 0, resultsSize: 0};
+  const utf8 = new TextDecoder();
   let wordsDue = false;
+  const readOut = (at, size) => utf8.decode(memory().subarray(at, at + size));
+  const resultsLine = () => readOut(words.resultsAt, words.resultsSize);
 
-  // The words the program announced since it last waited; they go in when it waits again.
+  // The words the program announced since they last went in, read out of its memory only now: laid
+  // out in the frame that shows the picture they describe, their Japanese (a font looked up, the
+  // text shaped, several milliseconds for the first) would hold that frame back.
   function showWords() {
     if (!wordsDue) return;
     wordsDue = false;
-    status.textContent = announced;
+    status.textContent = readOut(words.at, words.size);
   }
+  const afterFrame = () => setTimeout(showWords);
 
   function push(kind, a, b, c, d, e) {
     if (!running) return;
@@ -313,21 +319,23 @@ const toneriaPage = (() => {
 
   async function onCopy(e) {
     e.currentTarget.blur();
-    if (!resultsLine) return;
+    const line = resultsLine();
+    if (!line) return;
     try {
-      await navigator.clipboard.writeText(resultsLine);
+      await navigator.clipboard.writeText(line);
     } catch {
       // Without the clipboard interface (a page opened from a file in some browsers) the selection
       // is copied the old way.
       const area = document.createElement('textarea');
-      area.value = resultsLine;
+      area.value = line;
       area.className = 'unseen';
       document.body.append(area);
       area.select();
       document.execCommand('copy');
       area.remove();
     }
-    status.textContent = '結果をコピーしました。' + resultsLine;
+    showWords();
+    status.textContent = '結果をコピーしました。' + line;
   }
 
   function onButton(e) {
@@ -348,7 +356,7 @@ const toneriaPage = (() => {
   }
 
   return {
-    open(caption, taken, w, h, queued) {
+    open(caption, taken, w, h, queued, memoryNow) {
       document.title = caption;
       // The program runs: the line prepared for a start that never came goes.
       message.classList.remove('unstarted');
@@ -361,6 +369,7 @@ const toneriaPage = (() => {
       canvas.height = h;
       takenKeys = taken;
       setQueued = queued;
+      memory = memoryNow;
       running = true;
       stage.addEventListener('pointerdown', onPointerDown);
       stage.addEventListener('pointermove', onPointerMove);
@@ -442,28 +451,21 @@ const toneriaPage = (() => {
       return n;
     },
     nextEvent() {
-      showWords();
       if (queue.length) return Promise.resolve();
       return new Promise((resolve) => {
         wake = resolve;
       });
     },
-    // The screen in words, from the program's state; a line of results is what the copy button copies.
-    // The first words wait for the frame of the first picture: laid out before it, their Japanese,
-    // in a font looked up for it then, would hold that frame back by several milliseconds. Later
-    // words go in once the program has put its picture and waits, as they describe that picture: a
-    // change of the page's text is no work for a press's pixels.
-    announce(text, results) {
-      if (results) resultsLine = text;
-      announced = text;
-      if (firstWords === 'waiting') {
-        firstWords = 'scheduled';
-        requestAnimationFrame(() => setTimeout(() => {
-          firstWords = 'shown';
-          status.textContent = announced;
-        }));
-      }
-      if (firstWords === 'shown') wordsDue = true;
+    // The screen in words, from the program's state, and the line of results that the copy button
+    // copies, both UTF-8 in the program's memory; the words go in after the next frame.
+    announce(at, size, resultsAt, resultsSize) {
+      words.at = at;
+      words.size = size;
+      words.resultsAt = resultsAt;
+      words.resultsSize = resultsSize;
+      if (wordsDue) return;
+      wordsDue = true;
+      requestAnimationFrame(afterFrame);
     },
     ended(code) {
       this.exitCode = code;
