@@ -86,9 +86,8 @@ void fillTile(std::uint32_t* p, std::uint32_t rgb) {
   for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
 }
 
-// WebAssembly without its vector instructions, as the page is built, runs the four lanes one after
-// the other: there the short runs below stay pixel by pixel, as they were before they went four at a
-// time.
+// WebAssembly built without its vector instructions runs the four lanes one after the other: there
+// the short runs below stay pixel by pixel.
 #if defined(__wasm__) && !defined(__wasm_simd128__)
 constexpr bool kShortRunsByFour = false;
 #else
