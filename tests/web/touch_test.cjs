@@ -366,8 +366,11 @@ async function messages(browser) {
     {name: 'no JavaScript', javascript: false, says: 'JavaScript'},
     {name: 'no 2D canvas', setup: () => (HTMLCanvasElement.prototype.getContext = () => null), says: '2D'},
     {name: 'no WebAssembly', setup: () => delete window.WebAssembly, says: 'WebAssembly'},
-    {name: 'a failed start', setup: () => (WebAssembly.instantiate = () => Promise.reject(new Error('broken'))),
-     says: 'could not start'},
+    // Whichever way the page instantiates the program.
+    {name: 'a failed start', setup: () => {
+      WebAssembly.instantiate = () => Promise.reject(new Error('broken'));
+      WebAssembly.Instance = function() { throw new Error('broken'); };
+    }, says: 'could not start'},
   ];
   for (const c of cases) {
     where = c.name;

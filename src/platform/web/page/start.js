@@ -1,7 +1,7 @@
 // Starts the calculator. Its WebAssembly is gzipped (a third of its raw size): in the single file it
 // is stored in the page in base64, decoded by the browser itself; served, it is a file beside the
-// page. Either way the browser's own decompressor feeds the compiler as the bytes come, and nothing
-// but the page's own files is ever fetched, so the single file works from disk and offline.
+// page. Either way the browser's own decompressor unpacks it, and nothing but the page's own files is
+// ever fetched, so the single file works from disk and offline.
 'use strict';
 
 (async () => {
@@ -39,18 +39,45 @@
     return packed.pipeThrough(new DecompressionStream('gzip'));
   }
 
+  // Stored in the page, the program's bytes are all here: they are compiled and instantiated at once,
+  // in the same turn as the page's parsing (a module compiles its functions only when first called),
+  // since every promise the browser settles in a task of its own lets other work go before the
+  // program's start. Served, the bytes come over the network and are compiled as they come.
+  const stored = document.getElementById('program-wasm') !== null;
+  async function compiled() {
+    const stream = await unpacked('program-wasm', 'toneria-anchor.wasm.gzip');
+    if (!stored && typeof WebAssembly.compileStreaming === 'function') {
+      return WebAssembly.compileStreaming(new Response(stream, {headers: {'Content-Type': 'application/wasm'}}));
+    }
+    // Read chunk by chunk: a Response's arrayBuffer() settles in a task of its own.
+    const reader = stream.getReader();
+    const chunks = [];
+    let size = 0;
+    for (let r; !(r = await reader.read()).done; size += r.value.length) chunks.push(r.value);
+    const bytes = new Uint8Array(size);
+    for (let i = 0, at = 0; i < chunks.length; at += chunks[i++].length) bytes.set(chunks[i], at);
+    // Chromium compiles at most 8 MB at once on the page's thread; the program is a fortieth of that.
+    return stored ? new WebAssembly.Module(bytes) : WebAssembly.compile(bytes);
+  }
+
   try {
-    const wasm = new Response(await unpacked('program-wasm', 'toneria-anchor.wasm.gzip'),
-                              {headers: {'Content-Type': 'application/wasm'}});
-    const module = typeof WebAssembly.compileStreaming === 'function'
-                       ? await WebAssembly.compileStreaming(wasm)
-                       : await WebAssembly.compile(await wasm.arrayBuffer());
+    const module = await compiled();
+    const failed = (e) => toneriaPage.showMessage('failed', String(e));
     await createToneria({
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(module, imports)
-            .then((instance) => receive(instance, module))
-            .catch((e) => toneriaPage.showMessage('failed', String(e)));
-        return {};
+        if (!stored) {
+          WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)).catch(failed);
+          return {};
+        }
+        // The program's start then runs before createToneria returns.
+        try {
+          const instance = new WebAssembly.Instance(module, imports);
+          receive(instance, module);
+          return instance.exports;
+        } catch (e) {
+          failed(e);
+          return {};
+        }
       },
       // The formula picture is kept out of the program, which the start would otherwise inflate and
       // compile, until its screen first asks for it.
