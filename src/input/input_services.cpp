@@ -199,9 +199,10 @@ void InputServices::present() {
   if (!surface_.dirty()) return;
   static_assert(Surface::kTileSize == kDamageTile);
   const bool tiled = surface_.tileColumns() == kDamageTileColumns && surface_.tileRows() == kDamageTileRows;
-  window_.presentChanged(surface_.pixels(), FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast(),
-                                                        tiled ? surface_.modifiedTiles() : nullptr,
-                                                        tiled ? surface_.tileCopies() : nullptr});
+  window_.presentChanged(
+      surface_.pixels(),
+      FrameDamage{surface_.dirtyFirst(), surface_.dirtyLast(), tiled ? surface_.modifiedTiles() : nullptr,
+                  tiled ? surface_.tileCopies() : nullptr, tiled ? surface_.modifiedRows() : nullptr});
   surface_.takeDirty();
 }
 

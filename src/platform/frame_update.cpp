@@ -203,6 +203,79 @@ FrameChanges boxesOfTiles(const FrameTiles& tiles, int bufferWidth, int bufferHe
   return changes;
 }
 
+// Compared side by side in memory, so that the comparison runs as wide as the processor allows. A
+// pixel of the image carries the alpha that mark adds; the surface's own copies do not.
+bool spanDiffers(const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t mark) {
+  std::uint32_t any = 0;
+  for (int i = 0; i < n; ++i) any |= (a[i] | mark) ^ b[i];
+  return any != 0;
+}
+
+// Where in the tile the differing pixels lie, so that the boxes hold little else; rows come in
+// from the top.
+void noteDiffering(FrameTiles& tiles, int tileRow, int tileColumn, int y, int left, int right,
+                   std::uint8_t& differs) {
+  FrameTiles::Extent& e = tiles.extents[static_cast<std::size_t>(tileRow) * FrameTiles::kColumns +
+                                        static_cast<std::size_t>(tileColumn)];
+  const auto inTile = [](int v) { return static_cast<std::uint8_t>(v % FrameTiles::kSize); };
+  if (!differs) {
+    e = {inTile(left), inTile(y), inTile(right), inTile(y)};
+  } else {
+    e.left = std::min(e.left, inTile(left));
+    e.right = std::max(e.right, inTile(right));
+    e.bottom = inTile(y);
+  }
+  differs = 1;
+}
+
+// Only the marked tiles, one after the other, and in them only the rows where a pixel may have
+// changed: a walk row by row passes over every tile of each row the drawing touched, most of them
+// unmarked, and reads the copies a line from each at a time; and about half the rows of the tiles a
+// material click marks took no new pixel at all. Only the differing part of each tile's row is
+// written: an image line the display has just read and that is written again, even with what it
+// held, costs a transfer between the processors' caches.
+void syncMarkedTiles(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
+                     const FrameDamage& changed, FrameTiles& tiles, std::uint32_t* shown, int width,
+                     int height) {
+  constexpr int kTile = FrameTiles::kSize;
+  const std::uint32_t mark = shown ? 0 : kOpaque;
+  for (int r = 0; r * kTile < height; ++r) {
+    const std::size_t rowStart = static_cast<std::size_t>(r) * kDamageTileColumns;
+    for (int c = 0; c * kTile < width; ++c) {
+      const std::size_t tile = rowStart + static_cast<std::size_t>(c);
+      if (!changed.tiles[tile]) continue;
+      // What the display shows: the tile's copy from before it was drawn, in memory the drawing has
+      // just read, or else the image itself.
+      const std::uint32_t* copy = changed.copies ? changed.copies[tile] : nullptr;
+      const std::uint32_t m = copy ? 0 : mark;
+      std::uint8_t& differs =
+          tiles.differs[static_cast<std::size_t>(r) * FrameTiles::kColumns + static_cast<std::size_t>(c)];
+      const unsigned rows = changed.rows ? changed.rows[tile] : 0xFFFFu;
+      const int yEnd = std::min(height, (r + 1) * kTile);
+      for (int y = r * kTile; y < yEnd; ++y) {
+        if (!(rows >> (y - r * kTile) & 1u)) continue;
+        const int x0 = std::max({0, static_cast<int>(changed.first[y]), c * kTile});
+        const int x1 = std::min({width - 1, static_cast<int>(changed.last[y]), c * kTile + kTile - 1});
+        if (x0 > x1) continue;
+        const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
+        std::uint32_t* seen = shown ? shown + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth
+                                    : buffer.pixels + static_cast<std::ptrdiff_t>(y) * buffer.pitch;
+        const int n = x1 - x0 + 1;
+        const std::uint32_t* now = src + x0;
+        const std::uint32_t* before = copy ? copy + (y % kTile) * kTile + (x0 - c * kTile) : seen + x0;
+        if (!spanDiffers(now, before, n, m)) continue;
+        int first = 0, last = n - 1;
+        while (((now[first] | m) ^ before[first]) == 0) ++first;
+        while (((now[last] | m) ^ before[last]) == 0) --last;
+        const int left = x0 + first, right = x0 + last;
+        if (shown) std::copy(src + left, src + right + 1, seen + left);
+        writeBlockRow(surface, buffer, scale, y, left, right);
+        noteDiffering(tiles, r, c, y, left, right, differs);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
@@ -212,14 +285,12 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
   const int width = std::min(kSurfaceWidth, (buffer.width + scale - 1) / scale);
   const int height = std::min(kSurfaceHeight, (buffer.height + scale - 1) / scale);
   tiles.differs.fill(0);
+  if (changed.tiles) {
+    syncMarkedTiles(surface, buffer, scale, changed, tiles, shown, width, height);
+    return boxesOfTiles(tiles, buffer.width, buffer.height, scale);
+  }
   constexpr int kTile = FrameTiles::kSize;
-  // Compared side by side in memory, so that the comparison runs as wide as the processor allows.
   const std::uint32_t mark = shown ? 0 : kOpaque;
-  auto differ = [](const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t m) {
-    std::uint32_t any = 0;
-    for (int i = 0; i < n; ++i) any |= (a[i] | m) ^ b[i];
-    return any != 0;
-  };
   for (int y = 0; y < height; ++y) {
     const int first = std::max<int>(0, changed.first[y]);
     const int last = std::min<int>(width - 1, changed.last[y]);
@@ -227,14 +298,9 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
     const std::uint32_t* src = surface + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
     std::uint32_t* seen = shown ? shown + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth
                                 : buffer.pixels + static_cast<std::ptrdiff_t>(y) * buffer.pitch;
-    const std::uint8_t* modified =
-        changed.tiles ? changed.tiles + static_cast<std::size_t>(y / kTile) * kDamageTileColumns : nullptr;
-    // Most redrawn rows come out as they were; where the tiles say which parts a pixel took a new
-    // value in, only those are read.
-    if (!modified && !differ(src + first, seen + first, last - first + 1, mark)) continue;
+    // Most redrawn rows come out as they were.
+    if (!spanDiffers(src + first, seen + first, last - first + 1, mark)) continue;
     std::uint8_t* tileRow = tiles.differs.data() + static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns;
-    const std::uint32_t* const* copies =
-        changed.copies ? changed.copies + static_cast<std::size_t>(y / kTile) * kDamageTileColumns : nullptr;
     int runFirst = -1, runLast = -1;
     auto write = [&] {
       if (runFirst < 0) return;
@@ -243,22 +309,11 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
       runFirst = -1;
     };
     for (int c = first / kTile; c <= last / kTile; ++c) {
-      if (modified && !modified[c]) continue;
       const int x0 = std::max(first, c * kTile), x1 = std::min(last, c * kTile + kTile - 1);
-      // What the display shows: the tile's copy from before it was drawn, in memory the drawing has
-      // just read, or else the image itself.
-      const std::uint32_t* copy = copies ? copies[c] : nullptr;
-      const std::uint32_t* before = copy ? copy + (y % kTile) * kTile : seen;
-      const int origin = copy ? c * kTile : 0;
-      const std::uint32_t m = copy ? 0 : mark;
-      auto differsAt = [&](int x) { return ((src[x] | m) ^ before[x - origin]) != 0; };
-      if (!differ(src + x0, before + (x0 - origin), x1 - x0 + 1, m)) continue;
+      if (!spanDiffers(src + x0, seen + x0, x1 - x0 + 1, mark)) continue;
       int left = x0, right = x1;
-      while (!differsAt(left)) ++left;
-      while (!differsAt(right)) --right;
-      // Only the differing part of the tile's row is written: an image line the display has just
-      // read and that is written again, even with what it held, costs a transfer between the
-      // processors' caches.
+      while (((src[left] | mark) ^ seen[left]) == 0) ++left;
+      while (((src[right] | mark) ^ seen[right]) == 0) --right;
       // Parts that meet across tiles are written at once.
       if (runFirst >= 0 && left == runLast + 1) {
         runLast = right;
@@ -267,18 +322,7 @@ FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, 
         runFirst = left;
         runLast = right;
       }
-      // Where in the tile the differing pixels lie, so that the boxes hold little else.
-      FrameTiles::Extent& e = tiles.extents[static_cast<std::size_t>(y / kTile) * FrameTiles::kColumns +
-                                            static_cast<std::size_t>(c)];
-      const auto inTile = [](int v) { return static_cast<std::uint8_t>(v % kTile); };
-      if (!tileRow[c]) {
-        e = {inTile(left), inTile(y), inTile(right), inTile(y)};
-      } else {
-        e.left = std::min(e.left, inTile(left));
-        e.right = std::max(e.right, inTile(right));
-        e.bottom = inTile(y);
-      }
-      tileRow[c] = 1;
+      noteDiffering(tiles, y / kTile, c, y, left, right, tileRow[c]);
     }
     write();
   }

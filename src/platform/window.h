@@ -51,7 +51,8 @@ inline constexpr int kFunctionKeyF2 = 2;
 // the top-left, nonzero where a pixel may have changed: a pixel outside the flagged tiles did not,
 // even within its row's columns. Where copies is given too, it holds for each of those tiles null
 // or kDamageTile x kDamageTile pixels (cut at the surface's edges) that the tile held at the last
-// present, which is what the display shows there.
+// present, which is what the display shows there. Where rows is given too, it holds for each tile
+// bit r set where a pixel of the tile's row r may have changed: a row whose bit is clear did not.
 inline constexpr int kDamageTile = 16;
 inline constexpr int kDamageTileColumns = (kSurfaceWidth + kDamageTile - 1) / kDamageTile;
 inline constexpr int kDamageTileRows = (kSurfaceHeight + kDamageTile - 1) / kDamageTile;
@@ -61,6 +62,7 @@ struct FrameDamage {
   const std::int16_t* last = nullptr;
   const std::uint8_t* tiles = nullptr;
   const std::uint32_t* const* copies = nullptr;
+  const std::uint16_t* rows = nullptr;
 };
 
 struct Event {

@@ -47,6 +47,18 @@ void fillPixels(std::uint32_t* out, std::size_t count, std::uint32_t rgb) {
 // a reduction over a short fixed loop scalar otherwise.
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 
+Pixels4 load4(const std::uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+bool anyBits(Pixels4 v) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &v, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
 bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
   static_assert(Surface::kTileSize % 4 == 0);
   const Pixels4 colour = {rgb, rgb, rgb, rgb};
@@ -74,18 +86,50 @@ void fillTile(std::uint32_t* p, std::uint32_t rgb) {
   for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
 }
 
+// WebAssembly built without its vector instructions runs the four lanes one after the other: there
+// the short runs below stay pixel by pixel.
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+constexpr bool kShortRunsByFour = false;
+#else
+constexpr bool kShortRunsByFour = true;
+#endif
+
+// A part of a tile's row, as the glyphs' runs below but read whole: four pixels at a time, the last
+// four overlapping the ones before.
 bool differsFrom(const std::uint32_t* p, int n, std::uint32_t rgb) {
-  std::uint32_t any = 0;
-  for (int i = 0; i < n; ++i) any |= p[i] ^ rgb;
-  return any != 0;
+  if (!kShortRunsByFour || n < 4) {
+    std::uint32_t any = 0;
+    for (int i = 0; i < n; ++i) any |= p[i] ^ rgb;
+    return any != 0;
+  }
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  Pixels4 any = load4(p + n - 4) ^ colour;
+  for (int i = 0; i < n - 4; i += 4) any |= load4(p + i) ^ colour;
+  return anyBits(any);
 }
 
-// For a glyph's runs, a few pixels each: stopping at the first pixel that differs costs less than the
-// vectorised loop's set-up, and a run drawn over another colour stops at once.
+// For a glyph's runs, a few pixels each: four at a time, the last four overlapping the ones before,
+// and stopping at the first four that differ, so that a run drawn over another colour stops at once.
 bool runDiffers(const std::uint32_t* p, int n, std::uint32_t rgb) {
-  for (int i = 0; i < n; ++i)
-    if (p[i] != rgb) return true;
-  return false;
+  if (!kShortRunsByFour || n < 4) {
+    for (int i = 0; i < n; ++i)
+      if (p[i] != rgb) return true;
+    return false;
+  }
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  for (int i = 0; i < n - 4; i += 4)
+    if (anyBits(load4(p + i) ^ colour)) return true;
+  return anyBits(load4(p + n - 4) ^ colour);
+}
+
+void fillRun(std::uint32_t* p, int n, std::uint32_t rgb) {
+  if (!kShortRunsByFour || n < 4) {
+    std::fill_n(p, n, rgb);
+    return;
+  }
+  const Pixels4 colour = {rgb, rgb, rgb, rgb};
+  for (int i = 0; i < n - 4; i += 4) std::memcpy(p + i, &colour, sizeof colour);
+  std::memcpy(p + n - 4, &colour, sizeof colour);
 }
 
 bool differsFrom(const std::uint32_t* p, const std::uint32_t* q, int n) {
@@ -133,6 +177,7 @@ Surface::Surface(int width, int height, std::uint32_t* storage)
   tileColumns_ = (width + kTileSize - 1) / kTileSize;
   tileRows_ = (height + kTileSize - 1) / kTileSize;
   modified_.assign(static_cast<std::size_t>(tileColumns_) * tileRows_, 0);
+  modifiedRows_.assign(modified_.size(), 0);
   copyOf_.assign(modified_.size(), nullptr);
   uniform_.assign(modified_.size(), colourRgb(background_));
   copies_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize]);
@@ -212,8 +257,8 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   // compiler makes a few vector operations of.
   auto part = [&](int a, int b) {
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !differsFrom(row + a, b - a + 1, rgb)) return;
-    markTile(tiles + static_cast<std::size_t>(a / kTileSize));
-    std::fill_n(row + a, b - a + 1, rgb);
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize), y);
+    fillRun(row + a, b - a + 1, rgb);
   };
   const int headEnd = std::min(x1, x0 | (kTileSize - 1));
   part(x0, headEnd);
@@ -221,7 +266,7 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   for (; a + kTileSize - 1 <= x1; a += kTileSize) {
     std::uint32_t* at = row + a;
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !tileDiffersFrom(at, rgb)) continue;
-    markTile(tiles + static_cast<std::size_t>(a / kTileSize));
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize), y);
     fillTile(at, rgb);
   }
   if (a <= x1) part(a, x1);
@@ -253,6 +298,7 @@ bool Surface::takeDirty() {
   if (!dirty_) return false;
   dirty_ = false;
   std::fill(modified_.begin(), modified_.end(), 0);
+  std::fill(modifiedRows_.begin(), modifiedRows_.end(), 0);
   std::fill(copyOf_.begin(), copyOf_.end(), nullptr);
   copiesUsed_ = 0;
   std::fill(dirtyFirst_.begin(), dirtyFirst_.end(), static_cast<std::int16_t>(width_));
@@ -314,7 +360,7 @@ bool Surface::drawGlyph(const Glyph& glyph, std::int64_t cellX, std::int64_t cel
       if (!runDiffers(at, run.length, rgb)) continue;
       const int x = static_cast<int>(cellX) + run.dx;
       markTiles(static_cast<int>(cellY) + run.dy, x, x + run.length - 1);
-      std::fill_n(at, run.length, rgb);
+      fillRun(at, run.length, rgb);
     }
     return !glyph.runs.empty();
   }
@@ -422,6 +468,22 @@ void Surface::floodFill(float x, float y, int paint, int border) {
   std::uint8_t* marks = fillMarks_.data();
   std::uint32_t* pixels = pixels_.data();
   const auto open = [&](std::size_t at) { return marks[at] != generation && pixels[at] != borderRgb; };
+  // Whether the four pixels from at are all open (kAllOpen), all closed (0) or some of each: most of
+  // a fill's rows are open or closed for long stretches, passed over four pixels at a time.
+  constexpr unsigned kAllOpen = 0xF, kSomeOpen = 1;
+  const Pixels4 border4 = {borderRgb, borderRgb, borderRgb, borderRgb};
+  const std::uint32_t generation4 = generation * 0x01010101u;
+  const auto openOf4 = [&](std::size_t at) {
+    std::uint32_t m;
+    std::memcpy(&m, marks + at, sizeof m);
+    m ^= generation4;  // a byte of zero where the pixel is marked
+    const Pixels4 unmarked = {m & 0xFF, m & 0xFF00, m & 0xFF0000, m & 0xFF000000u};
+    const Pixels4 open4 = (unmarked != 0) & (load4(pixels + at) != border4);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &open4, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) return 0u;
+    return (halves[0] & halves[1]) == ~std::uint64_t{0} ? kAllOpen : kSomeOpen;
+  };
 
   fillStack_.clear();
   fillStack_.push_back({static_cast<int>(seedX), static_cast<int>(seedY)});
@@ -431,16 +493,33 @@ void Surface::floodFill(float x, float y, int paint, int border) {
     const std::size_t row = static_cast<std::size_t>(seed.y) * width_;
     if (!open(row + seed.x)) continue;
     int left = seed.x, right = seed.x;
+    while (left >= 4 && openOf4(row + static_cast<std::size_t>(left - 4)) == kAllOpen) left -= 4;
     while (left > 0 && open(row + left - 1)) --left;
+    while (right + 4 <= width_ - 1 && openOf4(row + static_cast<std::size_t>(right + 1)) == kAllOpen)
+      right += 4;
     while (right < width_ - 1 && open(row + right + 1)) ++right;
-    for (int px = left; px <= right; ++px) marks[row + px] = generation;
+    std::fill_n(marks + row + left, right - left + 1, generation);
     setSpan(seed.y, left, right, paintRgb);
     touch(left, seed.y, right, seed.y);
     for (const int ny : {seed.y - 1, seed.y + 1}) {
       if (ny < 0 || ny >= height_) continue;
       const std::size_t nextRow = static_cast<std::size_t>(ny) * width_;
       bool inRun = false;
-      for (int px = left; px <= right; ++px) {
+      int px = left;
+      for (; px + 3 <= right; px += 4) {
+        const unsigned four = openOf4(nextRow + static_cast<std::size_t>(px));
+        if (four != kSomeOpen) {
+          if (four == kAllOpen && !inRun) fillStack_.push_back({px, ny});
+          inRun = four == kAllOpen;
+          continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+          const bool isOpen = open(nextRow + static_cast<std::size_t>(px + k));
+          if (isOpen && !inRun) fillStack_.push_back({px + k, ny});
+          inRun = isOpen;
+        }
+      }
+      for (; px <= right; ++px) {
         const bool isOpen = open(nextRow + px);
         if (isOpen && !inRun) fillStack_.push_back({px, ny});
         inRun = isOpen;
@@ -454,8 +533,17 @@ void Surface::plotPoint(float x, float y, int colour) {
   beginDrawing();
   const std::uint32_t rgb = colourRgb(colour);
   const std::int64_t px = toPixel(x), py = toPixel(y);
-  fillRect(clip(px, py, px, py), rgb);
   dirty_ = true;
+  if (px < 0 || px >= width_ || py < 0 || py >= height_) return;
+  const int ix = static_cast<int>(px), iy = static_cast<int>(py);
+  // A point is a whole tile only where the surface's edges cut a tile to this one pixel; only then
+  // does it leave a tile known to be all in one colour.
+  if (ix == width_ - 1 && iy == height_ - 1 && ix % kTileSize == 0 && iy % kTileSize == 0) {
+    fillRect({ix, iy, ix, iy}, rgb);
+    return;
+  }
+  setPixel(ix, iy, rgb);
+  touch(ix, iy, ix, iy);
 }
 
 void Surface::clearWindow() {

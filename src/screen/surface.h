@@ -97,6 +97,9 @@ class Surface {
   // reads memory the drawing has just touched, not what the display shows, which lies cold.
   static constexpr int kTileCopies = 512;
   const std::uint32_t* const* tileCopies() const { return copyOf_.data(); }
+  // For each tile, as modifiedTiles() does, bit r set where a pixel of the tile's row r took a new
+  // value since the last takeDirty: a row whose bit is clear is as it was then, also in a marked tile.
+  const std::uint16_t* modifiedRows() const { return modifiedRows_.data(); }
 
  private:
   static constexpr int kMaxImages = 8;
@@ -124,21 +127,25 @@ class Surface {
   void writeSpan(int y, int x0, int x1, std::uint32_t rgb);
   template <bool kCheckUniform>
   void spanOf(int y, int x0, int x1, std::uint32_t rgb);
-  // Called before the write that changes a pixel of the tile, so that its copy holds what it was.
-  void markTile(std::size_t tile) {
-    if (!modified_[tile]) firstMark(tile);
+  // Called before the write that changes a pixel of the tile in surface row y, so that its copy
+  // holds what it was.
+  void markTile(std::size_t tile, int y) {
+    // A tile is marked exactly when one of its rows is.
+    std::uint16_t& rows = modifiedRows_[tile];
+    if (!rows) firstMark(tile);
     uniform_[tile] = kMixed;
+    rows = static_cast<std::uint16_t>(rows | 1u << (static_cast<unsigned>(y) % kTileSize));
   }
   void firstMark(std::size_t tile);
   void markTiles(int y, int x0, int x1) {
     const std::size_t row = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
-    for (int c = x0 / kTileSize; c <= x1 / kTileSize; ++c) markTile(row + static_cast<std::size_t>(c));
+    for (int c = x0 / kTileSize; c <= x1 / kTileSize; ++c) markTile(row + static_cast<std::size_t>(c), y);
   }
   void setPixel(int x, int y, std::uint32_t rgb) {
     std::uint32_t& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     if (p == rgb) return;
-    markTile(static_cast<std::size_t>(y / kTileSize) * tileColumns_ +
-             static_cast<std::size_t>(x / kTileSize));
+    markTile(static_cast<std::size_t>(y / kTileSize) * tileColumns_ + static_cast<std::size_t>(x / kTileSize),
+             y);
     p = rgb;
   }
   // Notes a drawn rectangle, which lies on the surface, for the next present.
@@ -178,6 +185,7 @@ class Surface {
   static constexpr std::uint32_t kMixed = 0xFFFFFFFFu;
   std::vector<std::uint32_t> uniform_;
   std::vector<std::uint8_t> modified_;
+  std::vector<std::uint16_t> modifiedRows_;
   // Never written before a tile is copied into it, so that the pages of copies no screen needs stay
   // out of the program's memory.
   std::unique_ptr<std::uint32_t[]> copies_;

@@ -102,19 +102,22 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
         }
       }
 
-      // Every pixel that changed lies in its row's drawn columns and in a modified tile.
+      // Every pixel that changed lies in its row's drawn columns, in a modified tile and in one of
+      // that tile's modified rows.
       const std::uint32_t* now = surface.pixels();
       const std::uint8_t* tiles = surface.modifiedTiles();
+      const std::uint16_t* rows = surface.modifiedRows();
       int outside = 0;
       for (int py = 0; py < kSurfaceHeight; ++py)
         for (int px = 0; px < kSurfaceWidth; ++px) {
           const std::size_t i = static_cast<std::size_t>(py) * kSurfaceWidth + px;
           if (now[i] == previous[i]) continue;
           const bool inColumns = px >= surface.dirtyFirst()[py] && px <= surface.dirtyLast()[py];
-          const bool inTile =
-              tiles[static_cast<std::size_t>(py / Surface::kTileSize) * surface.tileColumns() +
-                    px / Surface::kTileSize] != 0;
-          if (!inColumns || !inTile) ++outside;
+          const std::size_t tile = static_cast<std::size_t>(py / Surface::kTileSize) * surface.tileColumns() +
+                                   static_cast<std::size_t>(px / Surface::kTileSize);
+          const bool inTile = tiles[tile] != 0;
+          const bool inRow = (rows[tile] >> (py % Surface::kTileSize) & 1) != 0;
+          if (!inColumns || !inTile || !inRow) ++outside;
         }
       ASSERT_EQ(outside, 0) << "present " << present;
       ASSERT_EQ(unfilled, 0) << "present " << present;
@@ -136,7 +139,7 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
       }
       ASSERT_EQ(wrongCopies, 0) << "present " << present;
 
-      const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles, copies};
+      const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles, copies, rows};
       const FrameChanges changes =
           syncFrame(now, buffer, scale, damage, differing, scale > 1 ? shown.data() : nullptr);
       surface.takeDirty();

@@ -260,6 +260,13 @@ bool tileMarked(const Surface& surface, int x, int y) {
                                  x / Surface::kTileSize] != 0;
 }
 
+bool tileRowMarked(const Surface& surface, int x, int y) {
+  const std::uint16_t rows =
+      surface.modifiedRows()[static_cast<std::size_t>(y / Surface::kTileSize) * surface.tileColumns() +
+                             x / Surface::kTileSize];
+  return (rows >> (y % Surface::kTileSize) & 1) != 0;
+}
+
 int markedTiles(const Surface& surface) {
   const std::uint8_t* tiles = surface.modifiedTiles();
   return static_cast<int>(std::count_if(tiles, tiles + surface.tileColumns() * surface.tileRows(),
@@ -267,8 +274,8 @@ int markedTiles(const Surface& surface) {
 }
 
 // The window presents only what the surface reports as drawn, so a pixel changed outside the reported
-// rows and columns, or outside the tiles marked as modified, would stay wrong on the screen until
-// something else covered it.
+// rows and columns, or outside the tiles and tile rows marked as modified, would stay wrong on the
+// screen until something else covered it.
 TEST(Dirty, EveryChangedPixelLiesInTheReportedRowsAndColumns) {
   Surface surface(120, 90);
   surface.setGlyphSource(&testing::sharedGlyphs());
@@ -296,7 +303,7 @@ TEST(Dirty, EveryChangedPixelLiesInTheReportedRowsAndColumns) {
     const auto before = snapshot(surface);
     call(colour);
     colour = colour % 14 + 1;
-    int outside = 0, outsideTiles = 0;
+    int outside = 0, outsideTiles = 0, outsideTileRows = 0;
     const auto after = snapshot(surface);
     for (int y = 0; y < surface.height(); ++y) {
       for (int x = 0; x < surface.width(); ++x) {
@@ -304,16 +311,21 @@ TEST(Dirty, EveryChangedPixelLiesInTheReportedRowsAndColumns) {
         if (after[i] == before[i]) continue;
         if (x < surface.dirtyFirst()[y] || x > surface.dirtyLast()[y]) ++outside;
         if (!tileMarked(surface, x, y)) ++outsideTiles;
+        if (!tileRowMarked(surface, x, y)) ++outsideTileRows;
       }
     }
     EXPECT_EQ(outside, 0) << "call " << (&call - calls);
     EXPECT_EQ(outsideTiles, 0) << "call " << (&call - calls);
+    EXPECT_EQ(outsideTileRows, 0) << "call " << (&call - calls);
     EXPECT_TRUE(surface.dirty());
   }
   surface.takeDirty();
   EXPECT_FALSE(surface.dirty());
   for (int y = 0; y < surface.height(); ++y) EXPECT_GT(surface.dirtyFirst()[y], surface.dirtyLast()[y]);
   EXPECT_EQ(markedTiles(surface), 0);
+  const std::uint16_t* rows = surface.modifiedRows();
+  EXPECT_TRUE(std::all_of(rows, rows + surface.tileColumns() * surface.tileRows(),
+                          [](std::uint16_t r) { return r == 0; }));
 }
 
 // A screen redraws whole panels of which few pixels change; the window compares only the tiles marked,
