@@ -216,10 +216,10 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
     b = differs_[t] ? Rect{std::min(b.x1, x0), b.y1, std::max(b.x2, x1), y} : Rect{x0, y, x1, y};
     differs_[t] = 1;
   };
-  const FrameBox surface{0, 0, kSurfaceWidth, kSurfaceHeight};
   if (!presented_) {
     // Every pixel of the first frame is new to the canvas: converted in one pass with nothing to
     // compare, and put whole.
+    const FrameBox surface{0, 0, kSurfaceWidth, kSurfaceHeight};
     toCanvas(pixels, rgba_.get(), kSurfaceWidth * kSurfaceHeight);
     presented_ = true;
     pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.get()), &surface.x, 1);

@@ -63,10 +63,9 @@ class WebWindow : public Window {
   // The part of the sharp picture that the changed boxes of the surface influence, to the page.
   void presentSharp(const FrameBox* boxes, int count);
 
-  // The surface as the canvas takes it, R, G, B, A per pixel; the page's ImageData is a view of this
-  // memory, so a present copies no pixel in JavaScript.
-  std::unique_ptr<std::uint32_t[]>
-      rgba_;  // what the canvas shows, canvas order; written whole by the first present
+  // The surface as the canvas takes it, R, G, B, A per pixel, written whole by the first present; the
+  // page's ImageData is a view of this memory, so a present copies no pixel in JavaScript.
+  std::unique_ptr<std::uint32_t[]> rgba_;
   // The surface's tiles; a present marks those holding a pixel that differed from what the canvas
   // showed, and puts only them.
   static constexpr int kTile = kDamageTile;
