@@ -7,6 +7,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "resources/resources.h"
 #include "screen/cp932.h"
 #include "screen/glyph_source.h"
@@ -138,6 +142,20 @@ bool differsFrom(const std::uint32_t* p, const std::uint32_t* q, int n) {
   return any != 0;
 }
 
+// A copy's rows are valid only where their tile's row bit is set: in a build under the address
+// sanitizer the rest is poisoned, so that a window reading a row it has no right to fails there.
+#if defined(__SANITIZE_ADDRESS__)
+void unreadable(const std::uint32_t* p, std::size_t n) {
+  __asan_poison_memory_region(p, n * sizeof *p);
+}
+void readable(const std::uint32_t* p, std::size_t n) {
+  __asan_unpoison_memory_region(p, n * sizeof *p);
+}
+#else
+void unreadable(const std::uint32_t*, std::size_t) {}
+void readable(const std::uint32_t*, std::size_t) {}
+#endif
+
 // One tile of each of the sixteen colours, the copy of any tile that was all in one of them.
 const std::uint32_t* uniformTile(std::uint32_t rgb) {
   static const auto tiles = [] {
@@ -180,7 +198,13 @@ Surface::Surface(int width, int height, std::uint32_t* storage)
   modifiedRows_.assign(modified_.size(), 0);
   copyOf_.assign(modified_.size(), nullptr);
   uniform_.assign(modified_.size(), colourRgb(background_));
-  copies_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize]);
+  constexpr std::size_t kLine = 64;
+  copyStore_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize +
+                                     kLine / sizeof(std::uint32_t)]);
+  const std::size_t past = reinterpret_cast<std::uintptr_t>(copyStore_.get()) % kLine;
+  copies_ = copyStore_.get() + (past ? kLine - past : 0) / sizeof(std::uint32_t);
+  unreadable(copies_, static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize);
+  rowsInto_.assign(modified_.size(), nullptr);
   fillStack_.reserve(1024);
   spanRuns_.resize(static_cast<std::size_t>(tileColumns_));
 }
@@ -272,6 +296,24 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   if (a <= x1) part(a, x1);
 }
 
+void Surface::firstMarkOfRow(std::size_t tile, int y, std::uint16_t bit) {
+  // A tile is marked exactly when one of its rows is.
+  if (!modifiedRows_[tile]) firstMark(tile);
+  modifiedRows_[tile] = static_cast<std::uint16_t>(modifiedRows_[tile] | bit);
+  std::uint32_t* copy = rowsInto_[tile];
+  if (!copy) return;
+  const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;
+  const int w = std::min(kTileSize, width_ - x);
+  const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + x;
+  std::uint32_t* to = copy + (y % kTileSize) * kTileSize;
+  readable(to, static_cast<std::size_t>(w));
+  if (w == kTileSize) {
+    copyTileRow(from, to);
+  } else {
+    std::copy_n(from, w, to);
+  }
+}
+
 void Surface::firstMark(std::size_t tile) {
   modified_[tile] = 1;
   if (uniform_[tile] != kMixed) {
@@ -279,18 +321,9 @@ void Surface::firstMark(std::size_t tile) {
     return;
   }
   if (copiesUsed_ == kTileCopies) return;
-  std::uint32_t* copy = copies_.get() + static_cast<std::size_t>(copiesUsed_++) * kTileSize * kTileSize;
-  const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;
-  const int y = static_cast<int>(tile / static_cast<std::size_t>(tileColumns_)) * kTileSize;
-  const int w = std::min(kTileSize, width_ - x), h = std::min(kTileSize, height_ - y);
-  const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + x;
-  for (int r = 0; r < h; ++r, from += width_) {
-    if (w == kTileSize) {
-      copyTileRow(from, copy + r * kTileSize);
-    } else {
-      std::copy_n(from, w, copy + r * kTileSize);
-    }
-  }
+  copyTile_[static_cast<std::size_t>(copiesUsed_)] = tile;
+  std::uint32_t* copy = copies_ + static_cast<std::size_t>(copiesUsed_++) * kTileSize * kTileSize;
+  rowsInto_[tile] = copy;
   copyOf_[tile] = copy;
 }
 
@@ -300,6 +333,8 @@ bool Surface::takeDirty() {
   std::fill(modified_.begin(), modified_.end(), 0);
   std::fill(modifiedRows_.begin(), modifiedRows_.end(), 0);
   std::fill(copyOf_.begin(), copyOf_.end(), nullptr);
+  for (int i = 0; i < copiesUsed_; ++i) rowsInto_[copyTile_[static_cast<std::size_t>(i)]] = nullptr;
+  unreadable(copies_, static_cast<std::size_t>(copiesUsed_) * kTileSize * kTileSize);
   copiesUsed_ = 0;
   std::fill(dirtyFirst_.begin(), dirtyFirst_.end(), static_cast<std::int16_t>(width_));
   std::fill(dirtyLast_.begin(), dirtyLast_.end(), static_cast<std::int16_t>(-1));

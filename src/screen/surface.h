@@ -90,11 +90,14 @@ class Surface {
   int tileColumns() const { return tileColumns_; }
   int tileRows() const { return tileRows_; }
   const std::uint8_t* modifiedTiles() const { return modified_.data(); }
-  // Up to kTileCopies of the marked tiles keep a copy of what they held when first marked since the
-  // last takeDirty, kTileSize pixels to a row, cut at the surface's edges: tileCopies() holds for each
-  // tile, as modifiedTiles() does, its copy or null. A tile that was all one colour shares a tile of
-  // that colour instead and uses none of the copies. A window that compares a tile with its copy
-  // reads memory the drawing has just touched, not what the display shows, which lies cold.
+  // Up to kTileCopies of the marked tiles keep a copy of what they held at the last takeDirty,
+  // kTileSize pixels to a row, cut at the surface's edges: tileCopies() holds for each tile, as
+  // modifiedTiles() does, its copy or null. Only the rows about to change are copied, as they are
+  // first drawn over: row r of a copy holds what that row was exactly where the tile's bit r in
+  // modifiedRows() is set, and is not even written elsewhere. A tile that was all one colour shares a
+  // tile of that colour instead, valid in every row, and uses none of the copies. A window that
+  // compares a tile's marked rows with its copy reads memory the drawing has just touched, not what
+  // the display shows, which lies cold; the rows left clear are as they were and need no reading.
   static constexpr int kTileCopies = 512;
   const std::uint32_t* const* tileCopies() const { return copyOf_.data(); }
   // For each tile, as modifiedTiles() does, bit r set where a pixel of the tile's row r took a new
@@ -128,14 +131,13 @@ class Surface {
   template <bool kCheckUniform>
   void spanOf(int y, int x0, int x1, std::uint32_t rgb);
   // Called before the write that changes a pixel of the tile in surface row y, so that its copy
-  // holds what it was.
+  // holds what the row was.
   void markTile(std::size_t tile, int y) {
-    // A tile is marked exactly when one of its rows is.
-    std::uint16_t& rows = modifiedRows_[tile];
-    if (!rows) firstMark(tile);
+    const auto bit = static_cast<std::uint16_t>(1u << (static_cast<unsigned>(y) % kTileSize));
+    if (!(modifiedRows_[tile] & bit)) firstMarkOfRow(tile, y, bit);
     uniform_[tile] = kMixed;
-    rows = static_cast<std::uint16_t>(rows | 1u << (static_cast<unsigned>(y) % kTileSize));
   }
+  void firstMarkOfRow(std::size_t tile, int y, std::uint16_t bit);
   void firstMark(std::size_t tile);
   void markTiles(int y, int x0, int x1) {
     const std::size_t row = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
@@ -186,11 +188,17 @@ class Surface {
   std::vector<std::uint32_t> uniform_;
   std::vector<std::uint8_t> modified_;
   std::vector<std::uint16_t> modifiedRows_;
-  // Never written before a tile is copied into it, so that the pages of copies no screen needs stay
-  // out of the program's memory.
-  std::unique_ptr<std::uint32_t[]> copies_;
+  // Never written before a tile's row is copied into it, so that the pages of copies no screen needs
+  // stay out of the program's memory. Each copy's rows start on a cache line of their own, so that a
+  // row copied alone writes one line.
+  std::unique_ptr<std::uint32_t[]> copyStore_;
+  std::uint32_t* copies_ = nullptr;
   int copiesUsed_ = 0;
   std::vector<const std::uint32_t*> copyOf_;
+  // For each tile the copy of its own its rows go into, null where it shares a one-colour tile or
+  // none was left; and which tile each copy in use belongs to, so that a present clears only those.
+  std::vector<std::uint32_t*> rowsInto_;
+  std::array<std::size_t, kTileCopies> copyTile_{};
   // A pixel belongs to the running fill when its mark equals the fill's generation, so the mask is
   // cleared only when the generation counter wraps, not on every fill.
   std::vector<std::uint8_t> fillMarks_;

@@ -1,7 +1,8 @@
 // The surface as the window presents it: random sequences of drawing calls, many of which draw what
 // is already there or wipe a part and draw it back, each followed by a present. What the surface
-// marks as modified must hold every pixel that changed, its copies of tiles what they held, and the
-// window's image must end up showing the surface exactly, at every scale.
+// marks as modified must hold every pixel that changed, its copies of tiles what they held in the rows
+// marked, the present must find exactly the pixels that changed, and the window's image must end up
+// showing the surface exactly, at every scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,9 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
     std::vector<std::uint32_t> previous = shown;
     surface.takeDirty();
     FrameTiles differing;
+    const std::size_t tileCount = static_cast<std::size_t>(surface.tileColumns()) * surface.tileRows();
+    std::vector<std::array<std::uint32_t, Surface::kTileSize * Surface::kTileSize>> spoilt(tileCount);
+    std::vector<const std::uint32_t*> spoiltCopies(tileCount);
 
     std::mt19937 random(20270103u + static_cast<unsigned>(scale));
     auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -123,25 +127,53 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
       ASSERT_EQ(unfilled, 0) << "present " << present;
 
       const std::vector<std::uint32_t> before = frame;
-      // The copies of the tiles as they were when first drawn over hold what the image shows.
+      // The copies hold what the image shows in the rows the bits name. Every other present gets them
+      // with the other rows spoilt, so that one reading a row it has no right to finds it differing;
+      // the rest get the surface's own, whose other rows the address sanitizer refuses to read.
       const std::uint32_t* const* copies = surface.tileCopies();
       int wrongCopies = 0;
-      for (int t = 0; t < surface.tileColumns() * surface.tileRows(); ++t) {
+      for (std::size_t t = 0; t < tileCount; ++t) {
         const std::uint32_t* copy = copies[t];
+        spoiltCopies[t] = copy ? spoilt[t].data() : nullptr;
         if (!copy) continue;
-        const int tx = t % surface.tileColumns() * Surface::kTileSize;
-        const int ty = t / surface.tileColumns() * Surface::kTileSize;
-        for (int py = ty; py < std::min(ty + Surface::kTileSize, kSurfaceHeight); ++py)
-          for (int px = tx; px < std::min(tx + Surface::kTileSize, kSurfaceWidth); ++px)
-            if (copy[(py - ty) * Surface::kTileSize + (px - tx)] !=
-                previous[static_cast<std::size_t>(py) * kSurfaceWidth + px])
-              ++wrongCopies;
+        spoilt[t].fill(0xDEADBEEFu);
+        const int tx = static_cast<int>(t) % surface.tileColumns() * Surface::kTileSize;
+        const int ty = static_cast<int>(t) / surface.tileColumns() * Surface::kTileSize;
+        for (int py = ty; py < std::min(ty + Surface::kTileSize, kSurfaceHeight); ++py) {
+          if (!(rows[t] >> (py - ty) & 1)) continue;
+          for (int px = tx; px < std::min(tx + Surface::kTileSize, kSurfaceWidth); ++px) {
+            const int at = (py - ty) * Surface::kTileSize + (px - tx);
+            spoilt[t][static_cast<std::size_t>(at)] = copy[at];
+            if (copy[at] != previous[static_cast<std::size_t>(py) * kSurfaceWidth + px]) ++wrongCopies;
+          }
+        }
       }
       ASSERT_EQ(wrongCopies, 0) << "present " << present;
 
-      const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles, copies, rows};
+      const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles,
+                               present % 2 ? copies : spoiltCopies.data(), rows};
       const FrameChanges changes =
           syncFrame(now, buffer, scale, damage, differing, scale > 1 ? shown.data() : nullptr);
+
+      // Each tile noted as differing, and the part of it noted, is exactly where its pixels changed.
+      int wrongTiles = 0;
+      for (std::size_t t = 0; t < tileCount; ++t) {
+        const int tx = static_cast<int>(t) % surface.tileColumns() * Surface::kTileSize;
+        const int ty = static_cast<int>(t) / surface.tileColumns() * Surface::kTileSize;
+        int left = Surface::kTileSize, top = Surface::kTileSize, right = -1, bottom = -1;
+        for (int py = ty; py < std::min(ty + Surface::kTileSize, kSurfaceHeight); ++py)
+          for (int px = tx; px < std::min(tx + Surface::kTileSize, kSurfaceWidth); ++px) {
+            const std::size_t i = static_cast<std::size_t>(py) * kSurfaceWidth + px;
+            if (now[i] == previous[i]) continue;
+            left = std::min(left, px - tx), right = std::max(right, px - tx);
+            top = std::min(top, py - ty), bottom = std::max(bottom, py - ty);
+          }
+        const FrameTiles::Extent& e = differing.extents[t];
+        if ((differing.differs[t] != 0) != (right >= 0) ||
+            (right >= 0 && (e.left != left || e.right != right || e.top != top || e.bottom != bottom)))
+          ++wrongTiles;
+      }
+      ASSERT_EQ(wrongTiles, 0) << "present " << present;
       surface.takeDirty();
 
       // The image shows the surface, and every image pixel that changed lies in a box put.
