@@ -7,10 +7,6 @@
 #include <string>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "resources/resources.h"
 #include "screen/cp932.h"
 #include "screen/glyph_source.h"
@@ -77,14 +73,6 @@ bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
   return (halves[0] | halves[1]) != 0;
 }
 
-void copyTileRow(const std::uint32_t* from, std::uint32_t* to) {
-  for (int i = 0; i < Surface::kTileSize; i += 4) {
-    Pixels4 v;
-    std::memcpy(&v, from + i, sizeof v);
-    std::memcpy(to + i, &v, sizeof v);
-  }
-}
-
 void fillTile(std::uint32_t* p, std::uint32_t rgb) {
   const Pixels4 colour = {rgb, rgb, rgb, rgb};
   for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
@@ -141,20 +129,6 @@ bool differsFrom(const std::uint32_t* p, const std::uint32_t* q, int n) {
   for (int i = 0; i < n; ++i) any |= p[i] ^ q[i];
   return any != 0;
 }
-
-// A copy's rows are valid only where their tile's row bit is set: in a build under the address
-// sanitizer the rest is poisoned, so that a window reading a row it has no right to fails there.
-#if defined(__SANITIZE_ADDRESS__)
-void unreadable(const std::uint32_t* p, std::size_t n) {
-  __asan_poison_memory_region(p, n * sizeof *p);
-}
-void readable(const std::uint32_t* p, std::size_t n) {
-  __asan_unpoison_memory_region(p, n * sizeof *p);
-}
-#else
-void unreadable(const std::uint32_t*, std::size_t) {}
-void readable(const std::uint32_t*, std::size_t) {}
-#endif
 
 // One tile of each of the sixteen colours, the copy of any tile that was all in one of them.
 const std::uint32_t* uniformTile(std::uint32_t rgb) {
@@ -281,7 +255,7 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   // compiler makes a few vector operations of.
   auto part = [&](int a, int b) {
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !differsFrom(row + a, b - a + 1, rgb)) return;
-    markTile(tiles + static_cast<std::size_t>(a / kTileSize), y);
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize), a, y);
     fillRun(row + a, b - a + 1, rgb);
   };
   const int headEnd = std::min(x1, x0 | (kTileSize - 1));
@@ -290,28 +264,15 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   for (; a + kTileSize - 1 <= x1; a += kTileSize) {
     std::uint32_t* at = row + a;
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !tileDiffersFrom(at, rgb)) continue;
-    markTile(tiles + static_cast<std::size_t>(a / kTileSize), y);
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize), a, y);
     fillTile(at, rgb);
   }
   if (a <= x1) part(a, x1);
 }
 
-void Surface::firstMarkOfRow(std::size_t tile, int y, std::uint16_t bit) {
-  // A tile is marked exactly when one of its rows is.
-  if (!modifiedRows_[tile]) firstMark(tile);
-  modifiedRows_[tile] = static_cast<std::uint16_t>(modifiedRows_[tile] | bit);
-  std::uint32_t* copy = rowsInto_[tile];
-  if (!copy) return;
-  const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;
-  const int w = std::min(kTileSize, width_ - x);
-  const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + x;
-  std::uint32_t* to = copy + (y % kTileSize) * kTileSize;
-  readable(to, static_cast<std::size_t>(w));
-  if (w == kTileSize) {
-    copyTileRow(from, to);
-  } else {
-    std::copy_n(from, w, to);
-  }
+void Surface::copyPartRow(const std::uint32_t* from, std::uint32_t* to, int n) {
+  readable(to, static_cast<std::size_t>(n));
+  std::copy_n(from, n, to);
 }
 
 void Surface::firstMark(std::size_t tile) {
@@ -325,6 +286,14 @@ void Surface::firstMark(std::size_t tile) {
   std::uint32_t* copy = copies_ + static_cast<std::size_t>(copiesUsed_++) * kTileSize * kTileSize;
   rowsInto_[tile] = copy;
   copyOf_[tile] = copy;
+  const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;
+  const int y = static_cast<int>(tile / static_cast<std::size_t>(tileColumns_)) * kTileSize;
+  const int w = std::min(kTileSize, width_ - x), h = std::min(kTileSize, height_ - y);
+  const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + x;
+  for (int r = 0; r < h; ++r, from += width_) {
+    __builtin_prefetch(from);
+    __builtin_prefetch(from + w - 1);
+  }
 }
 
 bool Surface::takeDirty() {

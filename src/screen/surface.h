@@ -4,10 +4,15 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "screen/dib_image.h"
 #include "screen/rect.h"
@@ -131,23 +136,55 @@ class Surface {
   template <bool kCheckUniform>
   void spanOf(int y, int x0, int x1, std::uint32_t rgb);
   // Called before the write that changes a pixel of the tile in surface row y, so that its copy
-  // holds what the row was.
-  void markTile(std::size_t tile, int y) {
+  // holds what the row was; x is any column of the tile.
+  void markTile(std::size_t tile, int x, int y) {
     const auto bit = static_cast<std::uint16_t>(1u << (static_cast<unsigned>(y) % kTileSize));
-    if (!(modifiedRows_[tile] & bit)) firstMarkOfRow(tile, y, bit);
+    std::uint16_t& rows = modifiedRows_[tile];
+    if (!(rows & bit)) {
+      // A tile is marked exactly when one of its rows is.
+      if (!rows) firstMark(tile);
+      rows = static_cast<std::uint16_t>(rows | bit);
+      // Copied here rather than in a call: a fill over tiles of several colours takes this path for
+      // every row of every tile, and a call in its loop costs more than the copy.
+      if (std::uint32_t* copy = rowsInto_[tile]) {
+        const int left = x & ~(kTileSize - 1);
+        const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + left;
+        std::uint32_t* to = copy + y % kTileSize * kTileSize;
+        if (left + kTileSize <= width_) {
+          readable(to, kTileSize);
+          std::memcpy(to, from, kTileSize * sizeof *to);
+        } else {
+          copyPartRow(from, to, width_ - left);
+        }
+      }
+    }
     uniform_[tile] = kMixed;
   }
-  void firstMarkOfRow(std::size_t tile, int y, std::uint16_t bit);
+  void copyPartRow(const std::uint32_t* from, std::uint32_t* to, int n);
+  // A copy's rows are valid only where their tile's row bit is set: in a build under the address
+  // sanitizer the rest is poisoned, so that a window reading a row it has no right to fails there.
+#if defined(__SANITIZE_ADDRESS__)
+  static void unreadable(const std::uint32_t* p, std::size_t n) {
+    __asan_poison_memory_region(p, n * sizeof *p);
+  }
+  static void readable(const std::uint32_t* p, std::size_t n) {
+    __asan_unpoison_memory_region(p, n * sizeof *p);
+  }
+#else
+  static void unreadable(const std::uint32_t*, std::size_t) {}
+  static void readable(const std::uint32_t*, std::size_t) {}
+#endif
   void firstMark(std::size_t tile);
   void markTiles(int y, int x0, int x1) {
     const std::size_t row = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
-    for (int c = x0 / kTileSize; c <= x1 / kTileSize; ++c) markTile(row + static_cast<std::size_t>(c), y);
+    for (int c = x0 / kTileSize; c <= x1 / kTileSize; ++c)
+      markTile(row + static_cast<std::size_t>(c), c * kTileSize, y);
   }
   void setPixel(int x, int y, std::uint32_t rgb) {
     std::uint32_t& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     if (p == rgb) return;
     markTile(static_cast<std::size_t>(y / kTileSize) * tileColumns_ + static_cast<std::size_t>(x / kTileSize),
-             y);
+             x, y);
     p = rgb;
   }
   // Notes a drawn rectangle, which lies on the surface, for the next present.
