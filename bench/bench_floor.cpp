@@ -65,11 +65,10 @@ void BM_PresentChangedPixels(benchmark::State& state) {
     }
     colour ^= 15;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(
-        syncFrame(surface.pixels(), fb, scale,
-                  FrameDamage{surface.dirtyFirst(), surface.dirtyLast(), surface.modifiedTiles(),
-                              surface.tileCopies(), surface.modifiedRows()},
-                  differing, scale > 1 ? shown.data() : nullptr));
+    benchmark::DoNotOptimize(syncFrame(
+        surface.pixels(), fb, scale,
+        FrameDamage{surface.dirtyFirst(), surface.dirtyLast(), surface.modifiedTiles(), surface.tileCopies()},
+        differing, scale > 1 ? shown.data() : nullptr));
     surface.takeDirty();
   }
 }

@@ -245,8 +245,8 @@ void syncMarkedTiles(const std::uint32_t* surface, const FrameBuffer& buffer, in
       const std::size_t tile = rowStart + static_cast<std::size_t>(c);
       if (!changed.tiles[tile]) continue;
       // What the display shows: the tile's copy from before it was drawn, in memory the drawing has
-      // just read, or else the image itself. A copy holds only the rows the bits name.
-      const std::uint32_t* copy = changed.copies && changed.rows ? changed.copies[tile] : nullptr;
+      // just read, or else the image itself.
+      const std::uint32_t* copy = changed.copies ? changed.copies[tile] : nullptr;
       const std::uint32_t m = copy ? 0 : mark;
       std::uint8_t& differs =
           tiles.differs[static_cast<std::size_t>(r) * FrameTiles::kColumns + static_cast<std::size_t>(c)];

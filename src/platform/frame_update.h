@@ -51,8 +51,8 @@ struct FrameTiles {
 // whole panels of which a few pixels change, in places far apart; only those few go to the display.
 // At scale 1 the buffer itself tells what is shown; at larger scales shown is a copy of the surface
 // (kSurfaceWidth x kSurfaceHeight) as the buffer shows it, compared and kept up to date alongside.
-// Where changed has tiles, only the flagged tiles are looked at, only their flagged rows where it
-// has rows, and a tile with a copy is compared with its copy instead.
+// Where changed has tiles, only the flagged tiles are looked at, and a tile with a copy is compared
+// with its copy instead.
 FrameChanges syncFrame(const std::uint32_t* surface, const FrameBuffer& buffer, int scale,
                        const FrameDamage& changed, FrameTiles& tiles, std::uint32_t* shown = nullptr);
 // The boxes alone, for a backend that shows the surface's own memory and writes nothing.

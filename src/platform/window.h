@@ -49,11 +49,10 @@ inline constexpr int kFunctionKeyF2 = 2;
 // last changed column; first > last for a row that did not change. Where tiles is given, it holds
 // kDamageTileColumns flags a row for kDamageTileRows rows of kDamageTile x kDamageTile pixels from
 // the top-left, nonzero where a pixel may have changed: a pixel outside the flagged tiles did not,
-// even within its row's columns. Where rows is given too, it holds for each tile bit r set where a
-// pixel of the tile's row r may have changed: a row whose bit is clear did not. Where copies is
-// given with them, it holds for each flagged tile null or kDamageTile rows of kDamageTile pixels (cut
-// at the surface's edges): row r holds what the tile's row r held at the last present, which is what
-// the display shows there, only where the tile's bit r is set; the other rows are not to be read.
+// even within its row's columns. Where copies is given too, it holds for each of those tiles null
+// or kDamageTile x kDamageTile pixels (cut at the surface's edges) that the tile held at the last
+// present, which is what the display shows there. Where rows is given too, it holds for each tile
+// bit r set where a pixel of the tile's row r may have changed: a row whose bit is clear did not.
 inline constexpr int kDamageTile = 16;
 inline constexpr int kDamageTileColumns = (kSurfaceWidth + kDamageTile - 1) / kDamageTile;
 inline constexpr int kDamageTileRows = (kSurfaceHeight + kDamageTile - 1) / kDamageTile;

@@ -73,6 +73,14 @@ bool tileDiffersFrom(const std::uint32_t* p, std::uint32_t rgb) {
   return (halves[0] | halves[1]) != 0;
 }
 
+void copyTileRow(const std::uint32_t* from, std::uint32_t* to) {
+  for (int i = 0; i < Surface::kTileSize; i += 4) {
+    Pixels4 v;
+    std::memcpy(&v, from + i, sizeof v);
+    std::memcpy(to + i, &v, sizeof v);
+  }
+}
+
 void fillTile(std::uint32_t* p, std::uint32_t rgb) {
   const Pixels4 colour = {rgb, rgb, rgb, rgb};
   for (int i = 0; i < Surface::kTileSize; i += 4) std::memcpy(p + i, &colour, sizeof colour);
@@ -172,13 +180,7 @@ Surface::Surface(int width, int height, std::uint32_t* storage)
   modifiedRows_.assign(modified_.size(), 0);
   copyOf_.assign(modified_.size(), nullptr);
   uniform_.assign(modified_.size(), colourRgb(background_));
-  constexpr std::size_t kLine = 64;
-  copyStore_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize +
-                                     kLine / sizeof(std::uint32_t)]);
-  const std::size_t past = reinterpret_cast<std::uintptr_t>(copyStore_.get()) % kLine;
-  copies_ = copyStore_.get() + (past ? kLine - past : 0) / sizeof(std::uint32_t);
-  unreadable(copies_, static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize);
-  rowsInto_.assign(modified_.size(), nullptr);
+  copies_.reset(new std::uint32_t[static_cast<std::size_t>(kTileCopies) * kTileSize * kTileSize]);
   fillStack_.reserve(1024);
   spanRuns_.resize(static_cast<std::size_t>(tileColumns_));
 }
@@ -255,7 +257,7 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   // compiler makes a few vector operations of.
   auto part = [&](int a, int b) {
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !differsFrom(row + a, b - a + 1, rgb)) return;
-    markTile(tiles + static_cast<std::size_t>(a / kTileSize), a, y);
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize), y);
     fillRun(row + a, b - a + 1, rgb);
   };
   const int headEnd = std::min(x1, x0 | (kTileSize - 1));
@@ -264,15 +266,10 @@ void Surface::spanOf(int y, int x0, int x1, std::uint32_t rgb) {
   for (; a + kTileSize - 1 <= x1; a += kTileSize) {
     std::uint32_t* at = row + a;
     if ((kCheckUniform && uniform[a / kTileSize] == rgb) || !tileDiffersFrom(at, rgb)) continue;
-    markTile(tiles + static_cast<std::size_t>(a / kTileSize), a, y);
+    markTile(tiles + static_cast<std::size_t>(a / kTileSize), y);
     fillTile(at, rgb);
   }
   if (a <= x1) part(a, x1);
-}
-
-void Surface::copyPartRow(const std::uint32_t* from, std::uint32_t* to, int n) {
-  readable(to, static_cast<std::size_t>(n));
-  std::copy_n(from, n, to);
 }
 
 void Surface::firstMark(std::size_t tile) {
@@ -282,18 +279,19 @@ void Surface::firstMark(std::size_t tile) {
     return;
   }
   if (copiesUsed_ == kTileCopies) return;
-  copyTile_[static_cast<std::size_t>(copiesUsed_)] = tile;
-  std::uint32_t* copy = copies_ + static_cast<std::size_t>(copiesUsed_++) * kTileSize * kTileSize;
-  rowsInto_[tile] = copy;
-  copyOf_[tile] = copy;
+  std::uint32_t* copy = copies_.get() + static_cast<std::size_t>(copiesUsed_++) * kTileSize * kTileSize;
   const int x = static_cast<int>(tile % static_cast<std::size_t>(tileColumns_)) * kTileSize;
   const int y = static_cast<int>(tile / static_cast<std::size_t>(tileColumns_)) * kTileSize;
   const int w = std::min(kTileSize, width_ - x), h = std::min(kTileSize, height_ - y);
   const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + x;
   for (int r = 0; r < h; ++r, from += width_) {
-    __builtin_prefetch(from);
-    __builtin_prefetch(from + w - 1);
+    if (w == kTileSize) {
+      copyTileRow(from, copy + r * kTileSize);
+    } else {
+      std::copy_n(from, w, copy + r * kTileSize);
+    }
   }
+  copyOf_[tile] = copy;
 }
 
 bool Surface::takeDirty() {
@@ -302,8 +300,6 @@ bool Surface::takeDirty() {
   std::fill(modified_.begin(), modified_.end(), 0);
   std::fill(modifiedRows_.begin(), modifiedRows_.end(), 0);
   std::fill(copyOf_.begin(), copyOf_.end(), nullptr);
-  for (int i = 0; i < copiesUsed_; ++i) rowsInto_[copyTile_[static_cast<std::size_t>(i)]] = nullptr;
-  unreadable(copies_, static_cast<std::size_t>(copiesUsed_) * kTileSize * kTileSize);
   copiesUsed_ = 0;
   std::fill(dirtyFirst_.begin(), dirtyFirst_.end(), static_cast<std::int16_t>(width_));
   std::fill(dirtyLast_.begin(), dirtyLast_.end(), static_cast<std::int16_t>(-1));

@@ -4,15 +4,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 #include "screen/dib_image.h"
 #include "screen/rect.h"
@@ -95,14 +90,11 @@ class Surface {
   int tileColumns() const { return tileColumns_; }
   int tileRows() const { return tileRows_; }
   const std::uint8_t* modifiedTiles() const { return modified_.data(); }
-  // Up to kTileCopies of the marked tiles keep a copy of what they held at the last takeDirty,
-  // kTileSize pixels to a row, cut at the surface's edges: tileCopies() holds for each tile, as
-  // modifiedTiles() does, its copy or null. Only the rows about to change are copied, as they are
-  // first drawn over: row r of a copy holds what that row was exactly where the tile's bit r in
-  // modifiedRows() is set, and is not even written elsewhere. A tile that was all one colour shares a
-  // tile of that colour instead, valid in every row, and uses none of the copies. A window that
-  // compares a tile's marked rows with its copy reads memory the drawing has just touched, not what
-  // the display shows, which lies cold; the rows left clear are as they were and need no reading.
+  // Up to kTileCopies of the marked tiles keep a copy of what they held when first marked since the
+  // last takeDirty, kTileSize pixels to a row, cut at the surface's edges: tileCopies() holds for each
+  // tile, as modifiedTiles() does, its copy or null. A tile that was all one colour shares a tile of
+  // that colour instead and uses none of the copies. A window that compares a tile with its copy
+  // reads memory the drawing has just touched, not what the display shows, which lies cold.
   static constexpr int kTileCopies = 512;
   const std::uint32_t* const* tileCopies() const { return copyOf_.data(); }
   // For each tile, as modifiedTiles() does, bit r set where a pixel of the tile's row r took a new
@@ -136,55 +128,24 @@ class Surface {
   template <bool kCheckUniform>
   void spanOf(int y, int x0, int x1, std::uint32_t rgb);
   // Called before the write that changes a pixel of the tile in surface row y, so that its copy
-  // holds what the row was; x is any column of the tile.
-  void markTile(std::size_t tile, int x, int y) {
-    const auto bit = static_cast<std::uint16_t>(1u << (static_cast<unsigned>(y) % kTileSize));
+  // holds what it was.
+  void markTile(std::size_t tile, int y) {
+    // A tile is marked exactly when one of its rows is.
     std::uint16_t& rows = modifiedRows_[tile];
-    if (!(rows & bit)) {
-      // A tile is marked exactly when one of its rows is.
-      if (!rows) firstMark(tile);
-      rows = static_cast<std::uint16_t>(rows | bit);
-      // Copied here rather than in a call: a fill over tiles of several colours takes this path for
-      // every row of every tile, and a call in its loop costs more than the copy.
-      if (std::uint32_t* copy = rowsInto_[tile]) {
-        const int left = x & ~(kTileSize - 1);
-        const std::uint32_t* from = pixels_.data() + static_cast<std::size_t>(y) * width_ + left;
-        std::uint32_t* to = copy + y % kTileSize * kTileSize;
-        if (left + kTileSize <= width_) {
-          readable(to, kTileSize);
-          std::memcpy(to, from, kTileSize * sizeof *to);
-        } else {
-          copyPartRow(from, to, width_ - left);
-        }
-      }
-    }
+    if (!rows) firstMark(tile);
     uniform_[tile] = kMixed;
+    rows = static_cast<std::uint16_t>(rows | 1u << (static_cast<unsigned>(y) % kTileSize));
   }
-  void copyPartRow(const std::uint32_t* from, std::uint32_t* to, int n);
-  // A copy's rows are valid only where their tile's row bit is set: in a build under the address
-  // sanitizer the rest is poisoned, so that a window reading a row it has no right to fails there.
-#if defined(__SANITIZE_ADDRESS__)
-  static void unreadable(const std::uint32_t* p, std::size_t n) {
-    __asan_poison_memory_region(p, n * sizeof *p);
-  }
-  static void readable(const std::uint32_t* p, std::size_t n) {
-    __asan_unpoison_memory_region(p, n * sizeof *p);
-  }
-#else
-  static void unreadable(const std::uint32_t*, std::size_t) {}
-  static void readable(const std::uint32_t*, std::size_t) {}
-#endif
   void firstMark(std::size_t tile);
   void markTiles(int y, int x0, int x1) {
     const std::size_t row = static_cast<std::size_t>(y / kTileSize) * tileColumns_;
-    for (int c = x0 / kTileSize; c <= x1 / kTileSize; ++c)
-      markTile(row + static_cast<std::size_t>(c), c * kTileSize, y);
+    for (int c = x0 / kTileSize; c <= x1 / kTileSize; ++c) markTile(row + static_cast<std::size_t>(c), y);
   }
   void setPixel(int x, int y, std::uint32_t rgb) {
     std::uint32_t& p = pixels_[static_cast<std::size_t>(y) * width_ + x];
     if (p == rgb) return;
     markTile(static_cast<std::size_t>(y / kTileSize) * tileColumns_ + static_cast<std::size_t>(x / kTileSize),
-             x, y);
+             y);
     p = rgb;
   }
   // Notes a drawn rectangle, which lies on the surface, for the next present.
@@ -225,17 +186,11 @@ class Surface {
   std::vector<std::uint32_t> uniform_;
   std::vector<std::uint8_t> modified_;
   std::vector<std::uint16_t> modifiedRows_;
-  // Never written before a tile's row is copied into it, so that the pages of copies no screen needs
-  // stay out of the program's memory. Each copy's rows start on a cache line of their own, so that a
-  // row copied alone writes one line.
-  std::unique_ptr<std::uint32_t[]> copyStore_;
-  std::uint32_t* copies_ = nullptr;
+  // Never written before a tile is copied into it, so that the pages of copies no screen needs stay
+  // out of the program's memory.
+  std::unique_ptr<std::uint32_t[]> copies_;
   int copiesUsed_ = 0;
   std::vector<const std::uint32_t*> copyOf_;
-  // For each tile the copy of its own its rows go into, null where it shares a one-colour tile or
-  // none was left; and which tile each copy in use belongs to, so that a present clears only those.
-  std::vector<std::uint32_t*> rowsInto_;
-  std::array<std::size_t, kTileCopies> copyTile_{};
   // A pixel belongs to the running fill when its mark equals the fill's generation, so the mask is
   // cleared only when the generation counter wraps, not on every fill.
   std::vector<std::uint8_t> fillMarks_;

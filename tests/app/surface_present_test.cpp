@@ -1,8 +1,8 @@
 // The surface as the window presents it: random sequences of drawing calls, many of which draw what
 // is already there or wipe a part and draw it back, each followed by a present. What the surface
-// marks as modified must hold every pixel that changed, its copies of tiles what they held in the rows
-// marked, the present must find exactly the pixels that changed, and the window's image must end up
-// showing the surface exactly, at every scale.
+// marks as modified must hold every pixel that changed, its copies of tiles what they held, the present
+// must find exactly the pixels that changed, and the window's image must end up showing the surface
+// exactly, at every scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,8 +38,6 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
     surface.takeDirty();
     FrameTiles differing;
     const std::size_t tileCount = static_cast<std::size_t>(surface.tileColumns()) * surface.tileRows();
-    std::vector<std::array<std::uint32_t, Surface::kTileSize * Surface::kTileSize>> spoilt(tileCount);
-    std::vector<const std::uint32_t*> spoiltCopies(tileCount);
 
     std::mt19937 random(20270103u + static_cast<unsigned>(scale));
     auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -127,31 +125,23 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
       ASSERT_EQ(unfilled, 0) << "present " << present;
 
       const std::vector<std::uint32_t> before = frame;
-      // The copies hold what the image shows in the rows the bits name. Every other present gets them
-      // with the other rows spoilt, so that one reading a row it has no right to finds it differing;
-      // the rest get the surface's own, whose other rows the address sanitizer refuses to read.
+      // The copies of the tiles as they were when first drawn over hold what the image shows.
       const std::uint32_t* const* copies = surface.tileCopies();
       int wrongCopies = 0;
-      for (std::size_t t = 0; t < tileCount; ++t) {
+      for (int t = 0; t < surface.tileColumns() * surface.tileRows(); ++t) {
         const std::uint32_t* copy = copies[t];
-        spoiltCopies[t] = copy ? spoilt[t].data() : nullptr;
         if (!copy) continue;
-        spoilt[t].fill(0xDEADBEEFu);
-        const int tx = static_cast<int>(t) % surface.tileColumns() * Surface::kTileSize;
-        const int ty = static_cast<int>(t) / surface.tileColumns() * Surface::kTileSize;
-        for (int py = ty; py < std::min(ty + Surface::kTileSize, kSurfaceHeight); ++py) {
-          if (!(rows[t] >> (py - ty) & 1)) continue;
-          for (int px = tx; px < std::min(tx + Surface::kTileSize, kSurfaceWidth); ++px) {
-            const int at = (py - ty) * Surface::kTileSize + (px - tx);
-            spoilt[t][static_cast<std::size_t>(at)] = copy[at];
-            if (copy[at] != previous[static_cast<std::size_t>(py) * kSurfaceWidth + px]) ++wrongCopies;
-          }
-        }
+        const int tx = t % surface.tileColumns() * Surface::kTileSize;
+        const int ty = t / surface.tileColumns() * Surface::kTileSize;
+        for (int py = ty; py < std::min(ty + Surface::kTileSize, kSurfaceHeight); ++py)
+          for (int px = tx; px < std::min(tx + Surface::kTileSize, kSurfaceWidth); ++px)
+            if (copy[(py - ty) * Surface::kTileSize + (px - tx)] !=
+                previous[static_cast<std::size_t>(py) * kSurfaceWidth + px])
+              ++wrongCopies;
       }
       ASSERT_EQ(wrongCopies, 0) << "present " << present;
 
-      const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles,
-                               present % 2 ? copies : spoiltCopies.data(), rows};
+      const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles, copies, rows};
       const FrameChanges changes =
           syncFrame(now, buffer, scale, damage, differing, scale > 1 ? shown.data() : nullptr);
 

@@ -361,9 +361,10 @@ TEST(Dirty, DrawingWhatIsThereMarksNoTile) {
 }
 
 // A window compares a tile's marked rows with the tile's copy to find what it must send, so a copy
-// row that is not what the row held at the last present would leave the screen wrong. Surfaces whose
-// edges cut tiles, over a picture so that most tiles are of several colours.
-TEST(Copies, EachMarkedRowHoldsWhatItWasAtTheLastPresent) {
+// that is not what the tile held at the last present would leave the screen wrong. Surfaces whose
+// edges cut tiles, over a picture so that most tiles are of several colours, and calls made twice so
+// that rows already marked change again.
+TEST(Copies, EachHoldsWhatItsTileWasAtTheLastPresent) {
   for (const auto& [width, height] : {std::pair{120, 90}, std::pair{33, 17}}) {
     Surface surface(width, height);
     surface.setGlyphSource(&testing::sharedGlyphs());
@@ -391,7 +392,7 @@ TEST(Copies, EachMarkedRowHoldsWhatItWasAtTheLastPresent) {
         surface.takeDirty();
         const auto before = snapshot(surface);
         call(colour);
-        call(colour % 14 + 1);  // rows marked by the first call change again
+        call(colour % 14 + 1);
         colour = colour % 14 + 1;
         int wrong = 0, unmarkedCopies = 0;
         for (int t = 0; t < surface.tileColumns() * surface.tileRows(); ++t) {
@@ -400,12 +401,10 @@ TEST(Copies, EachMarkedRowHoldsWhatItWasAtTheLastPresent) {
           if (!surface.modifiedTiles()[t]) ++unmarkedCopies;
           const int tx = t % surface.tileColumns() * Surface::kTileSize;
           const int ty = t / surface.tileColumns() * Surface::kTileSize;
-          for (int y = ty; y < std::min(ty + Surface::kTileSize, height); ++y) {
-            if (!(surface.modifiedRows()[t] >> (y - ty) & 1)) continue;
+          for (int y = ty; y < std::min(ty + Surface::kTileSize, height); ++y)
             for (int x = tx; x < std::min(tx + Surface::kTileSize, width); ++x)
               wrong += copy[(y - ty) * Surface::kTileSize + (x - tx)] !=
                        before[static_cast<std::size_t>(y) * width + x];
-          }
         }
         EXPECT_EQ(wrong, 0) << width << " x " << height << ", call " << (&call - calls);
         EXPECT_EQ(unmarkedCopies, 0) << width << " x " << height << ", call " << (&call - calls);
