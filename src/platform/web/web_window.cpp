@@ -173,12 +173,15 @@ bool syncFullRow(const std::uint32_t* in, std::uint32_t* out, const std::uint32_
 
 // The rows of one tile, w x h pixels from in (the surface) and out (the canvas's bytes), that differ
 // from what the canvas shows, as bits from the tile's top row; each is brought up to date on the way.
-// The tile's copy from the last present, where the surface kept one, is what the canvas shows there:
-// compared with it, a row reads only memory the drawing has just touched, with nothing to convert,
-// and the canvas's cold bytes are read for no row and written only for a row that changed.
-std::uint32_t syncTile(const std::uint32_t* in, std::uint32_t* out, const std::uint32_t* copy, int w, int h) {
+// Only the rows marked can differ: about half the rows of the tiles a material click marks took no
+// new pixel. The tile's copy from the last present, where the surface kept one, is what the canvas
+// shows there: compared with it, a row reads only memory the drawing has just touched, with nothing
+// to convert, and the canvas's cold bytes are read for no row and written only for a row that changed.
+std::uint32_t syncTile(const std::uint32_t* in, std::uint32_t* out, const std::uint32_t* copy,
+                       std::uint32_t marked, int w, int h) {
   std::uint32_t rows = 0;
   for (int r = 0; r < h; ++r, in += kSurfaceWidth, out += kSurfaceWidth) {
+    if (!(marked >> r & 1u)) continue;
     const std::uint32_t* copyRow = copy ? copy + r * kDamageTile : nullptr;
 #ifdef __wasm_simd128__
     if (w == kDamageTile) {
@@ -237,7 +240,8 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
         const int x0 = c * kTile, w = std::min(kSurfaceWidth - x0, kTile);
         const std::size_t at = static_cast<std::size_t>(y0) * kSurfaceWidth + static_cast<std::size_t>(x0);
         const std::uint32_t rows =
-            syncTile(pixels + at, rgba_.get() + at, drawn->copies ? drawn->copies[t] : nullptr, w, h);
+            syncTile(pixels + at, rgba_.get() + at, drawn->copies ? drawn->copies[t] : nullptr,
+                     drawn->rows ? drawn->rows[t] : 0xFFFFu, w, h);
         if (!rows) continue;
         differs_[t] = 1;
         differing_[t] = {x0, y0 + std::countr_zero(rows), x0 + w - 1, y0 + 31 - std::countl_zero(rows)};
