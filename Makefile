@@ -29,19 +29,19 @@ web: deps
 # The real windows run after the rest and two at a time: their steps wait for pixels within a time
 # limit, which a machine busy with every other test at once can miss.
 test-release: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE e2e
-	cd $(BUILD) && ctest --output-on-failure -j2 -L e2e
-	cd $(BUILD) && ctest -C soak -L soak --output-on-failure
+	cd $(BUILD) && ctest --no-tests=error --output-on-failure -j$(JOBS) -LE e2e
+	cd $(BUILD) && ctest --no-tests=error --output-on-failure -j2 -L e2e
+	cd $(BUILD) && ctest --no-tests=error -C soak -L soak --output-on-failure
 
 test-asan: deps
 	cmake --preset asan -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ctest --preset asan --test-dir $(ASAN_BUILD) -j$(JOBS)
+	ctest --no-tests=error --preset asan --test-dir $(ASAN_BUILD) -j$(JOBS)
 
 # The calculation's tests in WebAssembly, then the page in Chromium, Firefox and WebKitGTK, compared
 # pixel for pixel with the replay tool of the desktop build.
 test-web: build web
-	cd $(WEB_BUILD) && ctest --output-on-failure
+	cd $(WEB_BUILD) && ctest --no-tests=error --output-on-failure
 	bash tests/web/run.sh $(WEB_BUILD) $(BUILD)/toneria-replay
 
 # The Windows program, cross-built with mingw-w64; its tests run under Wine.
@@ -51,7 +51,7 @@ windows: deps
 	cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null
 
 test-windows: windows
-	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --no-tests=error --output-on-failure -j$(JOBS)
 
 # The release folder: the .deb, the zip (signed when the Windows build has a certificate), the page,
 # its installable folder, the notes and SHA256SUMS. docs/RELEASING.md has the steps around it.
@@ -64,7 +64,7 @@ release: build web windows
 test-fuzz: deps
 	cmake --preset fuzz -B $(FUZZ_BUILD) -DTONERIA_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	ctest --preset fuzz --test-dir $(FUZZ_BUILD) -j$(JOBS)
+	ctest --no-tests=error --preset fuzz --test-dir $(FUZZ_BUILD) -j$(JOBS)
 
 # The release folder is made from the builds the tests above already made, without signing.
 test: test-release test-asan test-web test-windows test-fuzz
