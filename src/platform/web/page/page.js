@@ -351,7 +351,12 @@ const toneriaPage = (() => {
     if (!e.persisted) push(CLOSE, 0, 0);
   }
 
+  // A canvas the browser took away comes back blank. The frame is the surface's own memory, which
+  // may be ahead of the last present (the program waits for the formula picture in mid-drawing), and
+  // the next present puts only what differs from the last: it puts the whole surface instead.
+  let wholeDue = false;
   function onContextRestored() {
+    wholeDue = true;
     if (frame && frame.data.length) context.putImageData(frame, 0, 0);
   }
 
@@ -432,14 +437,19 @@ const toneriaPage = (() => {
       }
     },
     presents: 0,
-    // The surface's bytes stay in the program's memory: frame is a view of them, made again only
-    // when the memory has grown (which replaces its buffer). boxes holds x, y, width, height for each
-    // box that changed since the last present; only those are put.
+    // The surface itself, in the canvas's byte order, stays in the program's memory: frame is a view
+    // of it, made again only when the memory has grown (which replaces its buffer). boxes holds x, y,
+    // width, height for each box that changed since the last present; only those are put.
     presentBoxes(buffer, offset, boxes) {
       if (!frame || frame.data.buffer !== buffer || frame.data.byteOffset !== offset) {
         frame = new ImageData(new Uint8ClampedArray(buffer, offset, width * height * 4), width, height);
       }
-      for (let i = 0; i + 3 < boxes.length; i += 4) context.putImageData(frame, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
+      if (wholeDue) {
+        wholeDue = false;
+        context.putImageData(frame, 0, 0);
+      } else {
+        for (let i = 0; i + 3 < boxes.length; i += 4) context.putImageData(frame, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
+      }
       // The first present is the first whole main screen; the mark lets anyone time it.
       if (this.presents++ === 0) performance.mark('toneria-first-screen');
     },
