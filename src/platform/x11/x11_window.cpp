@@ -346,7 +346,7 @@ void X11Window::translate(XEvent& e) {
   }
 }
 
-void X11Window::intake(bool look) {
+void X11Window::intake(bool readable) {
   if (!visible_) show();
   if (pending_.size() <= kPendingEvents && takeQuitSignal()) pending_.push_back({EventType::Close});
   // Most intakes find nothing, and a screen's drawing makes a thousand of them in a millisecond: a
@@ -354,17 +354,25 @@ void X11Window::intake(bool look) {
   bool waiting = XEventsQueued(dpy_, QueuedAlready) > 0;
   if (!waiting) {
     const auto now = std::chrono::steady_clock::now();
-    if (look || now - lastLook_ >= kLookInterval) {
+    if (readable) {
+      lastLook_ = now;
+      waiting = true;
+    } else if (now - lastLook_ >= kLookInterval) {
       lastLook_ = now;
       pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
       waiting = poll(&p, 1, 0) != 0;  // an error too: the read below finds out what it is
     }
   }
   if (waiting) {
+    // Xlib reads the connection to its end once; reading again after each event would only find it
+    // empty, a system call per event. What arrives later waits for the next look or the wait's poll.
+    int queued = XEventsQueued(dpy_, QueuedAfterReading);
     XEvent e;
-    while (pending_.size() < kPendingEvents && XEventsQueued(dpy_, QueuedAfterReading) > 0) {
+    while (queued > 0 && pending_.size() < kPendingEvents) {
       XNextEvent(dpy_, &e);
       translate(e);
+      // A translation that asks the server something may have queued more on the way.
+      if (--queued == 0) queued = XEventsQueued(dpy_, QueuedAlready);
     }
   }
   repaint();
@@ -387,11 +395,14 @@ void X11Window::waitForEvent() {
       clicks_ = ClickCounter(x11DoubleClickRule(dpy_));
     }
     XFlush(dpy_);
+    bool readable = false;
     if (XEventsQueued(dpy_, QueuedAlready) == 0) {
       pollfd p[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {quitSignalFd(), POLLIN, 0}};
-      poll(p, p[1].fd >= 0 ? 2 : 1, -1);  // interrupted by a signal: its handler has noted it
+      // Interrupted by a signal: its handler has noted it. An error on the connection counts as
+      // readable, so that the read finds out what it is.
+      if (poll(p, p[1].fd >= 0 ? 2 : 1, -1) > 0) readable = p[0].revents != 0;
     }
-    intake(true);
+    intake(readable);
   }
 }
 

@@ -55,8 +55,8 @@ class X11Window : public Window {
   // Puts the part of the image that exposures asked for since the last put of the whole image.
   void repaint();
   // Reads what the connection holds without blocking, then repaints if an exposure asks for it.
-  // Without look, the connection itself is looked at only now and then.
-  void intake(bool look);
+  // Unless the wait has just found it readable, the connection itself is looked at only now and then.
+  void intake(bool readable);
   void translate(_XEvent& e);
   void fitScaleToWindow();
   void frameExtents(int& left, int& top);
