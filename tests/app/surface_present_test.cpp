@@ -1,7 +1,8 @@
 // The surface as the window presents it: random sequences of drawing calls, many of which draw what
 // is already there or wipe a part and draw it back, each followed by a present. What the surface
-// marks as modified must hold every pixel that changed, its copies of tiles what they held, and the
-// window's image must end up showing the surface exactly, at every scale.
+// marks as modified must hold every pixel that changed, its copies of tiles what they held, the present
+// must find exactly the pixels that changed, and the window's image must end up showing the surface
+// exactly, at every scale.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
     std::vector<std::uint32_t> previous = shown;
     surface.takeDirty();
     FrameTiles differing;
+    const std::size_t tileCount = static_cast<std::size_t>(surface.tileColumns()) * surface.tileRows();
 
     std::mt19937 random(20270103u + static_cast<unsigned>(scale));
     auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -142,6 +144,26 @@ TEST(SurfacePresent, RandomDrawingIsPresentedExactlyAndOnlyModifiedTilesChange) 
       const FrameDamage damage{surface.dirtyFirst(), surface.dirtyLast(), tiles, copies, rows};
       const FrameChanges changes =
           syncFrame(now, buffer, scale, damage, differing, scale > 1 ? shown.data() : nullptr);
+
+      // Each tile noted as differing, and the part of it noted, is exactly where its pixels changed.
+      int wrongTiles = 0;
+      for (std::size_t t = 0; t < tileCount; ++t) {
+        const int tx = static_cast<int>(t) % surface.tileColumns() * Surface::kTileSize;
+        const int ty = static_cast<int>(t) / surface.tileColumns() * Surface::kTileSize;
+        int left = Surface::kTileSize, top = Surface::kTileSize, right = -1, bottom = -1;
+        for (int py = ty; py < std::min(ty + Surface::kTileSize, kSurfaceHeight); ++py)
+          for (int px = tx; px < std::min(tx + Surface::kTileSize, kSurfaceWidth); ++px) {
+            const std::size_t i = static_cast<std::size_t>(py) * kSurfaceWidth + px;
+            if (now[i] == previous[i]) continue;
+            left = std::min(left, px - tx), right = std::max(right, px - tx);
+            top = std::min(top, py - ty), bottom = std::max(bottom, py - ty);
+          }
+        const FrameTiles::Extent& e = differing.extents[t];
+        if ((differing.differs[t] != 0) != (right >= 0) ||
+            (right >= 0 && (e.left != left || e.right != right || e.top != top || e.bottom != bottom)))
+          ++wrongTiles;
+      }
+      ASSERT_EQ(wrongTiles, 0) << "present " << present;
       surface.takeDirty();
 
       // The image shows the surface, and every image pixel that changed lies in a box put.

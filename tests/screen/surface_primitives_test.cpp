@@ -360,5 +360,107 @@ TEST(Dirty, DrawingWhatIsThereMarksNoTile) {
   }
 }
 
+// A window compares a tile's marked rows with the tile's copy to find what it must send, so a copy
+// that is not what the tile held at the last present would leave the screen wrong. Surfaces whose
+// edges cut tiles, over a picture so that most tiles are of several colours, and calls made twice so
+// that rows already marked change again.
+TEST(Copies, EachHoldsWhatItsTileWasAtTheLastPresent) {
+  for (const auto& [width, height] : {std::pair{120, 90}, std::pair{33, 17}}) {
+    Surface surface(width, height);
+    surface.setGlyphSource(&testing::sharedGlyphs());
+    const ImageHandle image = surface.createImage();
+    surface.loadImageData(image,
+                          testing::makeDib(50, 40, [](int x, int y) { return (x / 3 + y) % 2 * 200; }));
+    const std::function<void(int)> calls[] = {
+        [&](int c) { surface.drawText(-7, 3, 2, 1, c, "A\x82\xa0Z"); },
+        [&](int c) { surface.drawLine(-20, 5, 150, 60, c, LineStyle::Dotted); },
+        [&](int c) { surface.drawBox(110, 85, 10, 3, c); },
+        [&](int c) { surface.fillBox(5, 4, 35, 200, c); },
+        [&](int c) { surface.plotPoint(width - 1, height - 1, c); },
+        [&](int c) { surface.floodFill(20, 10, c, c == 4 ? 2 : 4); },
+        [&](int) { surface.showImage(image, 9, 2); },
+        [&](int c) {
+          surface.setColours(c, 0, 0);
+          surface.clearWindow();
+        },
+    };
+    int colour = 1;
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& call : calls) {
+        surface.showImage(image, -20, -15);
+        surface.showImage(image, 30, 25);
+        surface.takeDirty();
+        const auto before = snapshot(surface);
+        call(colour);
+        call(colour % 14 + 1);
+        colour = colour % 14 + 1;
+        int wrong = 0, unmarkedCopies = 0;
+        for (int t = 0; t < surface.tileColumns() * surface.tileRows(); ++t) {
+          const std::uint32_t* copy = surface.tileCopies()[t];
+          if (!copy) continue;
+          if (!surface.modifiedTiles()[t]) ++unmarkedCopies;
+          const int tx = t % surface.tileColumns() * Surface::kTileSize;
+          const int ty = t / surface.tileColumns() * Surface::kTileSize;
+          for (int y = ty; y < std::min(ty + Surface::kTileSize, height); ++y)
+            for (int x = tx; x < std::min(tx + Surface::kTileSize, width); ++x)
+              wrong += copy[(y - ty) * Surface::kTileSize + (x - tx)] !=
+                       before[static_cast<std::size_t>(y) * width + x];
+        }
+        EXPECT_EQ(wrong, 0) << width << " x " << height << ", call " << (&call - calls);
+        EXPECT_EQ(unmarkedCopies, 0) << width << " x " << height << ", call " << (&call - calls);
+      }
+    }
+  }
+}
+
+// Past the copies a marked tile has none and the window compares it with what it shows; a tile that
+// was all one colour needs no copy of its own, however many are taken.
+TEST(Copies, PastTheLimitTilesHaveNoneAndOneColourTilesShare) {
+  Surface surface(1000, 680);
+  const int tiles = surface.tileColumns() * surface.tileRows();
+  // Every tile but those of the last tile row gets a black pixel in its row 5.
+  for (int y = 5; y < surface.height() - Surface::kTileSize; y += Surface::kTileSize)
+    for (int x = 3; x < surface.width(); x += Surface::kTileSize) surface.plotPoint(x, y, 0);
+  surface.takeDirty();
+  const auto before = snapshot(surface);
+  surface.fillBox(0, 0, 999, 679, 4);
+  int own = 0, none = 0, shared = 0, wrong = 0;
+  const std::uint32_t* sharedTile = nullptr;
+  for (int t = 0; t < tiles; ++t) {
+    ASSERT_TRUE(surface.modifiedTiles()[t]);
+    ASSERT_EQ(surface.modifiedRows()[t],
+              t / surface.tileColumns() == surface.tileRows() - 1 ? 0x00FF : 0xFFFF);
+    const std::uint32_t* copy = surface.tileCopies()[t];
+    const bool lastRow = t / surface.tileColumns() == surface.tileRows() - 1;
+    if (lastRow) {
+      ++shared;
+      if (sharedTile && copy != sharedTile) ++wrong;
+      sharedTile = copy;
+    } else if (copy) {
+      ++own;
+    } else {
+      ++none;
+    }
+    if (!copy) continue;
+    const int tx = t % surface.tileColumns() * Surface::kTileSize;
+    const int ty = t / surface.tileColumns() * Surface::kTileSize;
+    for (int y = ty; y < std::min(ty + Surface::kTileSize, surface.height()); ++y)
+      for (int x = tx; x < std::min(tx + Surface::kTileSize, surface.width()); ++x)
+        wrong +=
+            copy[(y - ty) * Surface::kTileSize + (x - tx)] != before[static_cast<std::size_t>(y) * 1000 + x];
+  }
+  EXPECT_EQ(own, Surface::kTileCopies);
+  EXPECT_EQ(none, tiles - surface.tileColumns() - Surface::kTileCopies);
+  EXPECT_EQ(shared, surface.tileColumns());
+  EXPECT_NE(sharedTile, nullptr);
+  EXPECT_EQ(wrong, 0);
+  // The next present's copies start again from none.
+  surface.takeDirty();
+  surface.plotPoint(500, 300, 0);
+  own = 0;
+  for (int t = 0; t < tiles; ++t) own += surface.tileCopies()[t] != nullptr;
+  EXPECT_EQ(own, 1);
+}
+
 }  // namespace
 }  // namespace toneria

@@ -107,9 +107,10 @@ bool sameRow(const std::uint32_t* a, const std::uint32_t* b, int n) {
 }
 
 // The rows of one tile, w pixels wide from in (the surface), that differ from what the canvas shows,
-// as bits from the tile's top row, out of those marked as changed. The tile's copy from the last
-// present is what the canvas shows there; without one, every marked row is taken to differ: the
-// canvas shows the surface's own memory as it was put, which is no longer there to compare with.
+// as bits from the tile's top row, out of those marked as changed: about half the rows of the tiles
+// a material click marks took no new pixel. The tile's copy from the last present is what the canvas
+// shows there; without one, every marked row is taken to differ: the canvas shows the surface's own
+// memory as it was put, which is no longer there to compare with.
 std::uint32_t differingRows(const std::uint32_t* in, const std::uint32_t* copy, int w, std::uint32_t marked) {
   if (!copy) return marked;
   std::uint32_t rows = 0;
