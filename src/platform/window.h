@@ -79,7 +79,8 @@ class Window {
  public:
   virtual ~Window() = default;
 
-  // pixels is a kSurfaceWidth x kSurfaceHeight array of 0xRRGGBB, row by row. It is the same array
+  // pixels is a kSurfaceWidth x kSurfaceHeight array of the surface's pixels, row by row: 0xRRGGBB,
+  // in WebAssembly 0xFFBBGGRR (the canvas's bytes; screen/surface.h). It is the same array
   // at every present and lives as long as the window, which may read it again to repaint.
   virtual void present(const std::uint32_t* pixels) = 0;
   // The same, knowing which pixels changed since the last present; a backend that can update part of

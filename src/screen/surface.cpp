@@ -15,10 +15,14 @@ namespace toneria {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 16> kColourTable = {
-    0x000000, 0x808080, 0x000080, 0x0000FF, 0x800000, 0xFF0000, 0x800080, 0xFF00FF,
-    0x008000, 0x00FF00, 0x008080, 0x00FFFF, 0x808000, 0xFFFF00, 0xC0C0C0, 0xFFFFFF,
-};
+constexpr std::array<std::uint32_t, 16> kColourTable = [] {
+  std::array<std::uint32_t, 16> table = {
+      0x000000, 0x808080, 0x000080, 0x0000FF, 0x800000, 0xFF0000, 0x800080, 0xFF00FF,
+      0x008000, 0x00FF00, 0x008080, 0x00FFFF, 0x808000, 0xFFFF00, 0xC0C0C0, 0xFFFFFF,
+  };
+  for (std::uint32_t& c : table) c = pixelOfRgb(c);
+  return table;
+}();
 
 // Far beyond the surface, yet small enough that the line arithmetic below cannot overflow 64 bits.
 constexpr double kCoordinateLimit = 1 << 28;
@@ -607,6 +611,10 @@ void Surface::decodeInto(ImageSlot& slot, std::span<const std::uint8_t> dib, std
     slot.image = decodeDib(dib);
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("image \"" + std::string(name) + "\": " + error.what());
+  }
+  // Held as the surface holds its pixels, so that showing it only copies.
+  if constexpr (kPixelsInCanvasOrder) {
+    for (std::uint32_t& p : slot.image.pixels) p = pixelOfRgb(p);
   }
 }
 

@@ -1,6 +1,7 @@
-// The 1000 x 680 drawing surface every screen draws through: 0xRRGGBB pixels, the sixteen numbered
-// colours, lines, boxes, flood fill, Mincho text and the formula picture. It owns no window; the window
-// presents from pixels(). Before each drawing call it passes a checkpoint through its host.
+// The 1000 x 680 drawing surface every screen draws through: pixels in the build's order (below), the
+// sixteen numbered colours, lines, boxes, flood fill, Mincho text and the formula picture. It owns no
+// window; the window presents from pixels(). Before each drawing call it passes a checkpoint through
+// its host.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -30,7 +31,28 @@ class SurfaceHost {
 
 using ImageHandle = int;
 
-std::uint32_t colourRgb(int colour);  // 0..15 -> 0xRRGGBB; throws std::out_of_range otherwise
+// How a pixel holds its colour. In WebAssembly the surface is shown by a canvas, which takes the bytes
+// R, G, B, A: there a pixel is 0xFFBBGGRR (little-endian), so that the page puts the surface's own
+// memory with nothing converted. Everywhere else it is 0xRRGGBB, as the golden images, the replay
+// tool and the desktop windows read it. Fills and comparisons take pixels as opaque values; a colour
+// goes into this order only where it enters the surface (the colour table, a decoded picture).
+#ifdef __wasm__
+inline constexpr bool kPixelsInCanvasOrder = true;
+#else
+inline constexpr bool kPixelsInCanvasOrder = false;
+#endif
+
+// 0xRRGGBB as the surface holds it.
+constexpr std::uint32_t pixelOfRgb(std::uint32_t rgb) {
+  if constexpr (kPixelsInCanvasOrder) {
+    return 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
+  } else {
+    return rgb;
+  }
+}
+
+// 0..15 -> the colour as the surface holds it (pixelOfRgb); throws std::out_of_range otherwise.
+std::uint32_t colourRgb(int colour);
 
 class Surface {
  public:
@@ -112,7 +134,7 @@ class Surface {
   };
   struct ImageSlot {
     bool created = false;
-    RgbImage image;
+    RgbImage image;  // its pixels as the surface holds them
   };
 
   void beginDrawing() {
@@ -181,8 +203,9 @@ class Surface {
   int tileRows_;
   // For each tile the colour every pixel of it holds, where a fill made it so and nothing has
   // changed it since, or kMixed: a fill over a tile already in its colour reads none of it, and a
-  // tile first drawn on from one colour needs no copy.
-  static constexpr std::uint32_t kMixed = 0xFFFFFFFFu;
+  // tile first drawn on from one colour needs no copy. kMixed is no colour in either pixel order:
+  // its top byte is neither 0 nor 0xFF.
+  static constexpr std::uint32_t kMixed = 0x01000000u;
   std::vector<std::uint32_t> uniform_;
   std::vector<std::uint8_t> modified_;
   std::vector<std::uint16_t> modifiedRows_;

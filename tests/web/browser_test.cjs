@@ -104,6 +104,37 @@ class Session {
     const whole = await grab(false);
     check(whole.differ === 0, `${this.name}, step '${step}': the sharp picture put box by box differs from the ` +
           `picture resampled whole in ${whole.differ} of ${whole.width} x ${whole.height} pixels`);
+    // Where the surface is one colour all around, the filter can only give that colour back: a
+    // picture resampled from bytes in another order, or from the wrong place, would not.
+    const flat = await this.page.evaluate(() => {
+      const s = document.getElementById('surface'), c = document.getElementById('display');
+      const sw = s.width, sh = s.height, src = s.getContext('2d').getImageData(0, 0, sw, sh).data;
+      const dst = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const around = 3;
+      const same = (a, b) => src[a] === src[b] && src[a + 1] === src[b + 1] && src[a + 2] === src[b + 2];
+      let checked = 0, differ = 0;
+      for (let y = 0; y < c.height; ++y) {
+        const sy = Math.floor(((y + 0.5) * sh) / c.height);
+        if (sy < around || sy >= sh - around) continue;
+        for (let x = 0; x < c.width; ++x) {
+          const sx = Math.floor(((x + 0.5) * sw) / c.width);
+          if (sx < around || sx >= sw - around) continue;
+          const centre = (sy * sw + sx) * 4;
+          let uniform = true;
+          for (let dy = -around; dy <= around && uniform; ++dy) {
+            for (let dx = -around; dx <= around && uniform; ++dx) uniform = same(centre, ((sy + dy) * sw + sx + dx) * 4);
+          }
+          if (!uniform) continue;
+          ++checked;
+          const d = (y * c.width + x) * 4;
+          if (dst[d] !== src[centre] || dst[d + 1] !== src[centre + 1] || dst[d + 2] !== src[centre + 2]) ++differ;
+        }
+      }
+      return {checked, differ, total: c.width * c.height};
+    });
+    check(flat.checked > flat.total / 2 && flat.differ === 0,
+          `${this.name}, step '${step}': the sharp picture differs from the surface's colour in ${flat.differ} of the ` +
+          `${flat.checked} pixels (of ${flat.total}) where the surface is one colour all around`);
   }
 
   async click(x, y) {
@@ -195,6 +226,15 @@ async function desktop(browser) {
   await s.expect('scale-250', ['click 350 630']);
   await s.click(580, 339);
   await s.expect('gap', ['click 580 339']);
+  // Both canvases taken away by the browser and given back blank are drawn again whole (the sharp
+  // one is then checked against the picture resampled whole).
+  await page.evaluate(() => {
+    for (const c of [document.getElementById('surface'), document.getElementById('display')]) {
+      c.getContext('2d').clearRect(0, 0, c.width, c.height);
+      c.dispatchEvent(new Event('contextrestored'));
+    }
+  });
+  await s.expect('restored', []);
   await s.expectSharpWhole('gap', {width: 1280, height: 800});
   await s.key('ArrowUp');
   await s.expect('up', ['key up']);

@@ -8,6 +8,8 @@
 #include <wasm_simd128.h>
 #endif
 
+#include "screen/surface.h"
+
 // The page side of each call is in page/page.js (the global toneriaPage); these stubs only move
 // numbers and bytes across.
 
@@ -24,10 +26,11 @@ EM_JS(int, pageOpen, (const char* caption, const std::uint8_t* takenKeys, int wi
                           (n) => { HEAP32[at] = n; }, () => HEAPU8);
 });
 
-// boxes: count records of x, y, width, height in surface pixels. The page keeps a view of the bytes
-// (a new one after the memory grew) and puts each box of it into the canvas.
-EM_JS(void, pagePresentBoxes, (const std::uint8_t* rgba, const int* boxes, int count), {
-  toneriaPage.presentBoxes(HEAPU8.buffer, rgba, HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
+// pixels: the surface, whose bytes are R, G, B, A. boxes: count records of x, y, width, height in
+// surface pixels. The page keeps a view of the bytes (a new one after the memory grew) and puts each
+// box of it into the canvas.
+EM_JS(void, pagePresentBoxes, (const std::uint8_t* pixels, const int* boxes, int count), {
+  toneriaPage.presentBoxes(HEAPU8.buffer, pixels, HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
 });
 
 EM_JS(int, pageTake, (std::int32_t* out, int max), {
@@ -65,6 +68,7 @@ EM_JS(void, pageFailed, (const char* message), {
 namespace toneria {
 
 static_assert(sizeof(FrameBox) == 4 * sizeof(int), "the page reads the boxes as four numbers each");
+static_assert(kPixelsInCanvasOrder, "the page puts the surface's own bytes into the canvas");
 
 std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
   // The page takes a key from the browser (no scrolling, no help page) only when it means something
@@ -84,41 +88,10 @@ std::unique_ptr<WebWindow> WebWindow::open(const WindowOptions& options) {
         "Edge, "
         "Firefox or Safari.)");
   }
-  // Left unwritten: the first present converts every pixel into it, and writing it twice would cost
-  // the start its 2.7 MB once more.
-  w->rgba_.reset(new std::uint32_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]);
   return w;
 }
 
 namespace {
-
-// 0xRRGGBB to the bytes R, G, B, 0xFF in memory order.
-inline std::uint32_t canvasPixel(std::uint32_t p) {
-  return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-}
-
-#ifdef __wasm_simd128__
-inline v128_t canvasPixels(v128_t p) {
-  return wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15),
-                      wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u)));
-}
-#endif
-
-// Whether the canvas's bytes out[0..n) already show the surface's in[0..n). A redrawn tile mostly
-// comes out as it was, so the comparison alone runs over most pixels and stores nothing.
-bool shownAlready(const std::uint32_t* in, const std::uint32_t* out, int n) {
-  int i = 0;
-#ifdef __wasm_simd128__
-  v128_t differ = wasm_i32x4_splat(0);
-  for (; i + 4 <= n; i += 4)
-    differ =
-        wasm_v128_or(differ, wasm_v128_xor(canvasPixels(wasm_v128_load(in + i)), wasm_v128_load(out + i)));
-  if (wasm_v128_any_true(differ)) return false;
-#endif
-  std::uint32_t any = 0;
-  for (; i < n; ++i) any |= canvasPixel(in[i]) ^ out[i];
-  return any == 0;
-}
 
 bool sameRow(const std::uint32_t* a, const std::uint32_t* b, int n) {
   int i = 0;
@@ -133,65 +106,18 @@ bool sameRow(const std::uint32_t* a, const std::uint32_t* b, int n) {
   return any == 0;
 }
 
-void toCanvas(const std::uint32_t* in, std::uint32_t* out, int n) {
-  int i = 0;
-#ifdef __wasm_simd128__
-  for (; i + 4 <= n; i += 4) wasm_v128_store(out + i, canvasPixels(wasm_v128_load(in + i)));
-#endif
-  for (; i < n; ++i) out[i] = canvasPixel(in[i]);
-}
-
-#ifdef __wasm_simd128__
-// A whole tile row of 16 pixels brought up to date in one pass, its pixels loaded once for the
-// comparison and the conversion both; false when it already showed them.
-bool syncFullRow(const std::uint32_t* in, std::uint32_t* out, const std::uint32_t* copy) {
-  static_assert(kDamageTile == 16, "four lanes of four pixels");
-  const v128_t a0 = wasm_v128_load(in), a1 = wasm_v128_load(in + 4), a2 = wasm_v128_load(in + 8),
-               a3 = wasm_v128_load(in + 12);
-  if (copy) {
-    const v128_t d = wasm_v128_or(
-        wasm_v128_or(wasm_v128_xor(a0, wasm_v128_load(copy)), wasm_v128_xor(a1, wasm_v128_load(copy + 4))),
-        wasm_v128_or(wasm_v128_xor(a2, wasm_v128_load(copy + 8)),
-                     wasm_v128_xor(a3, wasm_v128_load(copy + 12))));
-    if (!wasm_v128_any_true(d)) return false;
-  }
-  const v128_t c0 = canvasPixels(a0), c1 = canvasPixels(a1), c2 = canvasPixels(a2), c3 = canvasPixels(a3);
-  if (!copy) {
-    const v128_t d = wasm_v128_or(
-        wasm_v128_or(wasm_v128_xor(c0, wasm_v128_load(out)), wasm_v128_xor(c1, wasm_v128_load(out + 4))),
-        wasm_v128_or(wasm_v128_xor(c2, wasm_v128_load(out + 8)),
-                     wasm_v128_xor(c3, wasm_v128_load(out + 12))));
-    if (!wasm_v128_any_true(d)) return false;
-  }
-  wasm_v128_store(out, c0);
-  wasm_v128_store(out + 4, c1);
-  wasm_v128_store(out + 8, c2);
-  wasm_v128_store(out + 12, c3);
-  return true;
-}
-#endif
-
-// The rows of one tile, w x h pixels from in (the surface) and out (the canvas's bytes), that differ
-// from what the canvas shows, as bits from the tile's top row; each is brought up to date on the way.
-// Only the rows marked can differ: about half the rows of the tiles a material click marks took no
-// new pixel. The tile's copy from the last present, where the surface kept one, is what the canvas
-// shows there: compared with it, a row reads only memory the drawing has just touched, with nothing
-// to convert, and the canvas's cold bytes are read for no row and written only for a row that changed.
-std::uint32_t syncTile(const std::uint32_t* in, std::uint32_t* out, const std::uint32_t* copy,
-                       std::uint32_t marked, int w, int h) {
+// The rows of one tile, w pixels wide from in (the surface), that differ from what the canvas shows,
+// as bits from the tile's top row, out of those marked as changed: about half the rows of the tiles
+// a material click marks took no new pixel. The tile's copy from the last present is what the canvas
+// shows there; without one, every marked row is taken to differ: the canvas shows the surface's own
+// memory as it was put, which is no longer there to compare with.
+std::uint32_t differingRows(const std::uint32_t* in, const std::uint32_t* copy, int w, std::uint32_t marked) {
+  if (!copy) return marked;
   std::uint32_t rows = 0;
-  for (int r = 0; r < h; ++r, in += kSurfaceWidth, out += kSurfaceWidth) {
-    if (!(marked >> r & 1u)) continue;
-    const std::uint32_t* copyRow = copy ? copy + r * kDamageTile : nullptr;
-#ifdef __wasm_simd128__
-    if (w == kDamageTile) {
-      if (syncFullRow(in, out, copyRow)) rows |= 1u << r;
-      continue;
-    }
-#endif
-    if (copyRow ? sameRow(in, copyRow, w) : shownAlready(in, out, w)) continue;
-    toCanvas(in, out, w);
-    rows |= 1u << r;
+  for (std::uint32_t left = marked; left; left &= left - 1) {
+    const int r = std::countr_zero(left);
+    if (!sameRow(in + static_cast<std::ptrdiff_t>(r) * kSurfaceWidth, copy + r * kDamageTile, w))
+      rows |= 1u << r;
   }
   return rows;
 }
@@ -203,57 +129,50 @@ Rect rectOf(const FrameBox& b) {
 }  // namespace
 
 void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* drawn) {
-  // A redrawn panel is mostly pixels drawn again as they were (a cleared plot holds the same curves):
-  // the canvas gets only the tiles that differ from what it shows, which is much less to put.
-  differs_.fill(0);
-  auto sync = [&](int y, int x0, int x1) {
-    const std::uint32_t* in = pixels + static_cast<std::size_t>(y) * kSurfaceWidth;
-    std::uint32_t* out = rgba_.get() + static_cast<std::size_t>(y) * kSurfaceWidth;
-    if (shownAlready(in + x0, out + x0, x1 - x0 + 1)) return;
-    // The rows that differ bound what is put and resampled; finding the columns too, pixel by pixel,
-    // cost more than it saved.
-    toCanvas(in + x0, out + x0, x1 - x0 + 1);
-    const std::size_t t =
-        static_cast<std::size_t>(y / kTile) * kTileColumns + static_cast<std::size_t>(x0 / kTile);
-    Rect& b = differing_[t];
-    b = differs_[t] ? Rect{std::min(b.x1, x0), b.y1, std::max(b.x2, x1), y} : Rect{x0, y, x1, y};
-    differs_[t] = 1;
-  };
-  if (!presented_) {
-    // Every pixel of the first frame is new to the canvas: converted in one pass with nothing to
-    // compare, and put whole.
-    const FrameBox surface{0, 0, kSurfaceWidth, kSurfaceHeight};
-    toCanvas(pixels, rgba_.get(), kSurfaceWidth * kSurfaceHeight);
+  pixels_ = pixels;
+  const FrameBox surface{0, 0, kSurfaceWidth, kSurfaceHeight};
+  if (!presented_ || !drawn) {
+    // Nothing the canvas shows is known: the first frame, or a present that says nothing of what
+    // changed. The surface goes to it whole.
     presented_ = true;
-    pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.get()), &surface.x, 1);
+    pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(pixels), &surface.x, 1);
     if (sharp_) presentSharp(&surface, 1);
     return;
   }
-  if (drawn && drawn->tiles) {
+  // A redrawn panel is mostly pixels drawn again as they were (a cleared plot holds the same curves):
+  // the canvas gets only the rows that differ from what it shows, which is much less to put.
+  differs_.fill(0);
+  if (drawn->tiles) {
     static_assert(kTile <= 32, "a tile's rows are bits of one word");
-    // Only a tile the surface changed can differ.
     for (int r = 0; r < kTileRows; ++r) {
       const int y0 = r * kTile, h = std::min(kSurfaceHeight - y0, kTile);
+      const std::uint32_t allRows = (1u << h) - 1;
       for (int c = 0; c < kTileColumns; ++c) {
         const std::size_t t = static_cast<std::size_t>(r) * kTileColumns + static_cast<std::size_t>(c);
+        // Only a tile the surface changed can differ, and in it only a row it changed.
         if (!drawn->tiles[t]) continue;
         const int x0 = c * kTile, w = std::min(kSurfaceWidth - x0, kTile);
         const std::size_t at = static_cast<std::size_t>(y0) * kSurfaceWidth + static_cast<std::size_t>(x0);
+        const std::uint32_t marked = drawn->rows ? drawn->rows[t] & allRows : allRows;
         const std::uint32_t rows =
-            syncTile(pixels + at, rgba_.get() + at, drawn->copies ? drawn->copies[t] : nullptr,
-                     drawn->rows ? drawn->rows[t] : 0xFFFFu, w, h);
+            differingRows(pixels + at, drawn->copies ? drawn->copies[t] : nullptr, w, marked);
         if (!rows) continue;
         differs_[t] = 1;
         differing_[t] = {x0, y0 + std::countr_zero(rows), x0 + w - 1, y0 + 31 - std::countl_zero(rows)};
       }
     }
   } else {
+    // Without the tiles nothing says which drawn pixels came out as they were: all of them are put.
     for (int y = 0; y < kSurfaceHeight; ++y) {
-      const int first = drawn ? std::max<int>(0, drawn->first[y]) : 0;
-      const int last = drawn ? std::min<int>(kSurfaceWidth - 1, drawn->last[y]) : kSurfaceWidth - 1;
+      const int first = std::max<int>(0, drawn->first[y]);
+      const int last = std::min<int>(kSurfaceWidth - 1, drawn->last[y]);
       for (int x = first; x <= last;) {
         const int end = std::min(last, (x / kTile) * kTile + kTile - 1);
-        sync(y, x, end);
+        const std::size_t t =
+            static_cast<std::size_t>(y / kTile) * kTileColumns + static_cast<std::size_t>(x / kTile);
+        Rect& b = differing_[t];
+        b = differs_[t] ? b.united(Rect{x, y, end, y}) : Rect{x, y, end, y};
+        differs_[t] = 1;
         x = end + 1;
       }
     }
@@ -266,7 +185,7 @@ void WebWindow::presentDrawn(const std::uint32_t* pixels, const FrameDamage* dra
   }
   if (all.empty()) return;
   const FrameBox whole{all.x1, all.y1, all.width(), all.height()};
-  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(rgba_.get()), &whole.x, 1);
+  pagePresentBoxes(reinterpret_cast<const std::uint8_t*>(pixels), &whole.x, 1);
   // The sharp picture is resampled box by box, which is where its time goes; only it needs the boxes.
   if (sharp_) presentSharp(boxes_.data(), boxesOfDifferingTiles());
 }
@@ -342,8 +261,8 @@ void WebWindow::refit(int availWidth, int availHeight) {
 void WebWindow::presentSharp(const FrameBox* boxes, int count) {
   Rect out{fit_.width, fit_.height, -1, -1};
   for (int i = 0; i < count; ++i) {
-    out = out.united(
-        sharp_->resample(rgba_.get(), kSurfaceWidth, sharpRgba_.data(), fit_.width, rectOf(boxes[i])));
+    out =
+        out.united(sharp_->resample(pixels_, kSurfaceWidth, sharpRgba_.data(), fit_.width, rectOf(boxes[i])));
   }
   if (out.empty()) return;
   pagePresentSharp(reinterpret_cast<const std::uint8_t*>(sharpRgba_.data()), fit_.width, fit_.height, out.x1,

@@ -28,8 +28,10 @@ class WebWindow : public Window {
   // The page fits the canvas itself, so the options' scale means nothing here.
   static std::unique_ptr<WebWindow> open(const WindowOptions& options);
 
+  // The page puts the surface's own memory, whose pixels are in the canvas's byte order
+  // (kPixelsInCanvasOrder), so nothing is converted or kept beside it.
   void present(const std::uint32_t* pixels) override;
-  // Converts and hands the page only the boxes the surface drew since the last present.
+  // Hands the page only the rows of the tiles the surface drew since the last present that differ.
   void presentChanged(const std::uint32_t* pixels, const FrameDamage& changed) override;
   std::size_t takeEvents(Event* out, std::size_t max) override;
   void waitForEvent() override;
@@ -53,8 +55,7 @@ class WebWindow : public Window {
   WebWindow() = default;
   // The program event one page record stands for; false when it stands for none.
   bool translate(const PageEvent& record, Event& out);
-  // Brings the canvas's bytes up to date with what the surface drew (all of it without drawn) and has
-  // the page put the tiles that differ from what it shows.
+  // Has the page put what differs from what the canvas shows (all of it without drawn).
   void presentDrawn(const std::uint32_t* pixels, const FrameDamage* drawn);
   // The differing tiles as a few boxes, into boxes_.
   int boxesOfDifferingTiles();
@@ -63,9 +64,9 @@ class WebWindow : public Window {
   // The part of the sharp picture that the changed boxes of the surface influence, to the page.
   void presentSharp(const FrameBox* boxes, int count);
 
-  // The surface as the canvas takes it, R, G, B, A per pixel, written whole by the first present; the
-  // page's ImageData is a view of this memory, so a present copies no pixel in JavaScript.
-  std::unique_ptr<std::uint32_t[]> rgba_;
+  // The surface, as the last present handed it; the page's ImageData is a view of this memory, so a
+  // present copies no pixel, and the sharp picture is resampled from it.
+  const std::uint32_t* pixels_ = nullptr;
   // The surface's tiles; a present marks those holding a pixel that differed from what the canvas
   // showed, and puts only them.
   static constexpr int kTile = kDamageTile;
@@ -78,7 +79,7 @@ class WebWindow : public Window {
   bool presented_ = false;
   DisplayFit fit_{};
   std::unique_ptr<SharpResampler> sharp_;  // only while the fit is fractional
-  std::vector<std::uint32_t> sharpRgba_;   // what sharp_ made of rgba_, fit_.width x fit_.height
+  std::vector<std::uint32_t> sharpRgba_;   // what sharp_ made of the surface, fit_.width x fit_.height
   std::array<PageEvent, 64> records_{};
   // The page writes it whenever its queue of records changes, from JavaScript, outside the program's
   // sight: each read is a fresh load.

@@ -103,10 +103,12 @@ const toneriaPage = (() => {
   }
 
   // The room goes to the program, which picks the picture's size by the fill rule it shares with the
-  // desktop and answers with layout().
+  // desktop and answers with layout(). The picture is placed in the room last measured here: measured
+  // again after the canvases changed, it would cost a layout of the page before the frame's own.
+  let measuredRoom = [0, 0];
   function fit() {
     if (!width) return;
-    const [availW, availH] = room();
+    const [availW, availH] = (measuredRoom = room());
     if (running) return push(RESIZE, availW, availH);
     // An ended program draws no more: its last picture is only scaled into the new room.
     const s = Math.min(availW / width, availH / height);
@@ -119,7 +121,7 @@ const toneriaPage = (() => {
   // whole device pixels, so that the picture's pixels fall on the screen's.
   function place(w, h, scale) {
     const ratio = window.devicePixelRatio || 1;
-    const left = Math.max(0, Math.floor((room()[0] - w) / 2));
+    const left = Math.max(0, Math.floor((measuredRoom[0] - w) / 2));
     for (const c of [canvas, display]) {
       c.style.width = w / ratio + 'px';
       c.style.height = h / ratio + 'px';
@@ -153,9 +155,10 @@ const toneriaPage = (() => {
 
   function applyZoom() {
     // The zoomed picture always covers the place of the fitted one.
+    // Unzoomed there is nothing to pan, and no layout to force for the canvas's size.
     const clamp = (v, size) => Math.min(0, Math.max(v, size - size * zoom));
-    panX = clamp(panX, canvas.offsetWidth);
-    panY = clamp(panY, canvas.offsetHeight);
+    panX = zoom === 1 ? 0 : clamp(panX, canvas.offsetWidth);
+    panY = zoom === 1 ? 0 : clamp(panY, canvas.offsetHeight);
     const transform = zoom === 1 ? '' : `translate(${panX}px, ${panY}px) scale(${zoom})`;
     canvas.style.transform = display.style.transform = transform;
     // Zoomed in, each surface pixel is a block again.
@@ -351,7 +354,12 @@ const toneriaPage = (() => {
     if (!e.persisted) push(CLOSE, 0, 0);
   }
 
+  // A canvas the browser took away comes back blank. The frame is the surface's own memory, which
+  // may be ahead of the last present (the program waits for the formula picture in mid-drawing), and
+  // the next present puts only what differs from the last: it puts the whole surface instead.
+  let wholeDue = false;
   function onContextRestored() {
+    wholeDue = true;
     if (frame && frame.data.length) context.putImageData(frame, 0, 0);
   }
 
@@ -432,14 +440,19 @@ const toneriaPage = (() => {
       }
     },
     presents: 0,
-    // The surface's bytes stay in the program's memory: frame is a view of them, made again only
-    // when the memory has grown (which replaces its buffer). boxes holds x, y, width, height for each
-    // box that changed since the last present; only those are put.
+    // The surface itself, in the canvas's byte order, stays in the program's memory: frame is a view
+    // of it, made again only when the memory has grown (which replaces its buffer). boxes holds x, y,
+    // width, height for each box that changed since the last present; only those are put.
     presentBoxes(buffer, offset, boxes) {
       if (!frame || frame.data.buffer !== buffer || frame.data.byteOffset !== offset) {
         frame = new ImageData(new Uint8ClampedArray(buffer, offset, width * height * 4), width, height);
       }
-      for (let i = 0; i + 3 < boxes.length; i += 4) context.putImageData(frame, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
+      if (wholeDue) {
+        wholeDue = false;
+        context.putImageData(frame, 0, 0);
+      } else {
+        for (let i = 0; i + 3 < boxes.length; i += 4) context.putImageData(frame, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
+      }
       // The first present is the first whole main screen; the mark lets anyone time it.
       if (this.presents++ === 0) performance.mark('toneria-first-screen');
     },
