@@ -36,7 +36,8 @@ test-release: build
 test-asan: deps
 	cmake --preset asan -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	ctest --no-tests=error --preset asan --test-dir $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --no-tests=error --output-on-failure -LE e2e -j$(JOBS)
 
 # The calculation's tests in WebAssembly, then the page in Chromium, Firefox and WebKitGTK, compared
 # pixel for pixel with the replay tool of the desktop build.
@@ -64,7 +65,7 @@ release: build web windows
 test-fuzz: deps
 	cmake --preset fuzz -B $(FUZZ_BUILD) -DTONERIA_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	ctest --no-tests=error --preset fuzz --test-dir $(FUZZ_BUILD) -j$(JOBS)
+	cd $(FUZZ_BUILD) && ctest --no-tests=error --output-on-failure -L libfuzzer -j$(JOBS)
 
 # The release folder is made from the builds the tests above already made, without signing.
 test: test-release test-asan test-web test-windows test-fuzz
