@@ -144,6 +144,7 @@ class Session {
     where = `${this.name}: growing the program's memory`;
     const m = await this.page.evaluate(() => {
       const program = toneriaPage.program;
+      if (!program) return null;
       const old = program.HEAPU8.buffer;
       const before = old.byteLength;
       // As large as the whole memory, so no free room inside it can hold the block.
@@ -151,7 +152,8 @@ class Session {
       program._free(block);
       return {before, after: program.HEAPU8.buffer.byteLength, detached: old.byteLength === 0, block};
     });
-    console.log(`${this.name}: the program's memory grew from ${m.before} to ${m.after} bytes`);
+    if (!check(m, `${this.name}: the page keeps no program (toneriaPage.program) to grow the memory of`)) return false;
+    console.log(`${this.name}: the program's memory: ${m.before} bytes, ${m.after} after the growth`);
     return check(m.block !== 0 && m.after > m.before && m.detached,
                  `${this.name}: the program's memory did not grow (${JSON.stringify(m)})`);
   }
