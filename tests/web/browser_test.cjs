@@ -137,6 +137,27 @@ class Session {
           `${flat.checked} pixels (of ${flat.total}) where the surface is one colour all around`);
   }
 
+  // Grows the program's memory through its own allocator, as a long session may: the buffer that
+  // both canvases' views were made of is replaced and detached. Fails loudly if it did not grow, as
+  // then nothing after it tests the page's following of the new buffer.
+  async growMemory() {
+    where = `${this.name}: growing the program's memory`;
+    const m = await this.page.evaluate(() => {
+      const program = toneriaPage.program;
+      if (!program) return null;
+      const old = program.HEAPU8.buffer;
+      const before = old.byteLength;
+      // As large as the whole memory, so no free room inside it can hold the block.
+      const block = program._malloc(before);
+      program._free(block);
+      return {before, after: program.HEAPU8.buffer.byteLength, detached: old.byteLength === 0, block};
+    });
+    if (!check(m, `${this.name}: the page keeps no program (toneriaPage.program) to grow the memory of`)) return false;
+    console.log(`${this.name}: the program's memory: ${m.before} bytes, ${m.after} after the growth`);
+    return check(m.block !== 0 && m.after > m.before && m.detached,
+                 `${this.name}: the program's memory did not grow (${JSON.stringify(m)})`);
+  }
+
   async click(x, y) {
     const p = await lib.pagePoint(this.page, x, y);
     await this.page.mouse.click(p.x, p.y);
@@ -216,8 +237,15 @@ async function desktop(browser) {
   const shot = await s.expectShown('at ratio 2');
   check(shot.scale === 0, `desktop at ratio 2: the surface is shown at scale ${shot.scale}, not through the sharp filter`);
 
+  // After the memory grew, the first present must put from views of its new buffer into both the
+  // surface and the sharp picture, or the page would show a blank or stale canvas.
+  await s.growMemory();
   await s.click(880, 105);
   await s.expect('fc-plus', ['click 880 105']);
+  // A view kept of the old buffer is empty: the put from it throws in some engines, which ends the
+  // program before the sharp picture can be compared.
+  await checkProblems('desktop after the memory grew', page);
+  await s.expectSharpWhole('fc-plus after the memory grew', {width: 1280, height: 800});
   await s.click(580, 480);
   await s.expect('m20', ['click 580 480']);
   await s.key('ArrowRight');

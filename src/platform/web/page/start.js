@@ -63,7 +63,9 @@
   try {
     const module = await compiled();
     const failed = (e) => toneriaPage.showMessage('failed', String(e));
-    await createToneria({
+    // Kept for the browser tests, which grow the program's memory through its own allocator (as a
+    // long session may) to see both canvases follow the memory's new buffer; the page never uses it.
+    toneriaPage.program = await createToneria({
       instantiateWasm(imports, receive) {
         if (!stored) {
           WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)).catch(failed);
